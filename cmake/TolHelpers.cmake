@@ -36,10 +36,15 @@ set(TOL_TEST_ENV
   "TOL_BUILD_DIR=${CMAKE_BINARY_DIR}")
 
 # tol_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>])
+# Links only LIBS when given (so one module's tests build while others are
+# being changed), else the whole game and engine.
 function(tol_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tolgame engine GTest::gmock GTest::gtest_main ${T_LIBS})
+  if(NOT T_LIBS)
+    set(T_LIBS tolgame engine)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
