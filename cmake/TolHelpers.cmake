@@ -53,12 +53,16 @@ function(tol_test name)
   set_property(GLOBAL APPEND PROPERTY TOL_TESTS_${T_LABEL} ${name})
 endfunction()
 
-# tol_bench(<name> SOURCES <files...>): a Google Benchmark program, also run
-# once briefly by CTest so it cannot rot.
+# tol_bench(<name> SOURCES <files...> [LIBS <targets...>]): a Google Benchmark
+# program (linking only LIBS when given, else the whole game and engine), also
+# run once briefly by CTest so it cannot rot.
 function(tol_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE tolgame engine benchmark::benchmark benchmark::benchmark_main ${B_LIBS})
+  if(NOT B_LIBS)
+    set(B_LIBS tolgame engine)
+  endif()
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
   set_tests_properties(${name}_smoke PROPERTIES LABELS bench ENVIRONMENT "${TOL_TEST_ENV}")
 endfunction()

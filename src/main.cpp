@@ -1,26 +1,238 @@
-// The tolmeric program: builds the tree and runs its loop.
+// The tolmeric program: opens the window (or runs headless), builds the tree
+// and runs the loop: events, the frame, drawing, screenshots and counters.
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
+#include "engine/input/input.hpp"
+#include "engine/os/os.hpp"
+#include "engine/render/render.hpp"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::string shot;
+    double shot_delay = -1.0;
+    bool fps = false;
+};
+
+Options parse(const std::vector<std::string>& args) {
+    Options o;
+    for (auto& a : args) {
+        if (a == "--headless") o.headless = true;
+        else if (a.rfind("--frames=", 0) == 0) o.frames = std::strtol(a.c_str() + 9, nullptr, 10);
+        else if (a.rfind("--shot=", 0) == 0) o.shot = a.substr(7);
+        else if (a.rfind("--shot-delay=", 0) == 0) o.shot_delay = std::strtod(a.c_str() + 13, nullptr);
+        else if (a == "--fps") o.fps = true;
+    }
+    return o;
+}
+
+// The engine's own test card, shown until the game's scene root takes its
+// place: shapes, a sprite, outlined text at several sizes and a scaled layer.
+class TestCard : public eng::Node2D {
+public:
+    TestCard() : eng::Node2D("TestCard") {}
+
+protected:
+    void _draw() override {
+        auto font = eng::Font::default_font();
+        auto bold = eng::Font::default_bold();
+        const eng::Color ink(0.92f, 0.92f, 0.95f), gold(1.0f, 0.82f, 0.2f), dark(0.45f, 0.15f, 0.65f);
+        // Vertical gradient backdrop.
+        draw_polygon({{0, 0}, {1280, 0}, {1280, 720}, {0, 720}},
+                     {eng::Color(0.12f, 0.14f, 0.22f), eng::Color(0.12f, 0.14f, 0.22f), eng::Color(0.05f, 0.05f, 0.08f),
+                      eng::Color(0.05f, 0.05f, 0.08f)});
+        if (bold) draw_string_outlined(bold, {40, 70}, "Tolmeric engine test card", eng::HAlign::LEFT, -1, 40, ink, 6, dark);
+        if (font)
+            draw_string(font, {42, 100}, "Not the game: a check of shapes, sprites and text.", eng::HAlign::LEFT, -1, 16,
+                        eng::Color(0.7f, 0.72f, 0.8f));
+        // Shapes.
+        draw_rect({40, 140, 160, 100}, eng::Color(0.85f, 0.25f, 0.25f));
+        draw_rect({220, 140, 160, 100}, eng::Color(0.3f, 0.8f, 0.4f), false, 3);
+        draw_circle({480, 190}, 50, eng::Color(0.25f, 0.5f, 0.95f));
+        draw_arc({620, 190}, 50, 0.0f, 6.2831853f, 40, gold, 3, true);
+        draw_arc({620, 190}, 34, 3.1415926f, 6.2831853f, 18, ink, 2, true);
+        std::vector<glm::vec2> star;
+        for (int i = 0; i < 10; ++i) {
+            float a = -1.5707963f + float(i) * 0.6283185f, r = i % 2 ? 22.0f : 52.0f;
+            star.push_back({770 + r * std::cos(a), 192 + r * std::sin(a)});
+        }
+        draw_colored_polygon(star, eng::Color(0.95f, 0.6f, 0.15f));
+        draw_dashed_line({860, 150}, {1060, 230}, ink, 1.2f, 3.0f);
+        draw_line({860, 230}, {1060, 150}, eng::Color(0.9f, 0.3f, 0.9f), 2.0f, true);
+        // A flat box panel with text inside.
+        eng::FlatBox box;
+        box.bg_color = eng::Color(0.1f, 0.1f, 0.14f, 0.85f);
+        box.border_color = eng::Color(1, 1, 1, 0.35f);
+        box.set_border_width_all(1);
+        box.set_corner_radius_all(6);
+        box.shadow_size = 6;
+        box.shadow_offset_y = 3;
+        box.shadow_color = eng::Color(0, 0, 0, 0.5f);
+        draw_flat_box({40, 280, 560, 250}, box);
+        if (font) {
+            float y = 310;
+            for (float size : {9.0f, 10.0f, 12.0f, 14.0f, 16.0f, 24.0f, 32.0f}) {
+                draw_string_outlined(font, {60, y}, eng::format("%.0f px: The quick brown fox 0123", size),
+                                     eng::HAlign::LEFT, -1, size, ink, 3, dark);
+                y += size + 10;
+            }
+            draw_string(font, {60, 515}, "centred in 520 px", eng::HAlign::CENTER, 520, 12, gold);
+        }
+        // Sprite area backdrop.
+        draw_rect({640, 280, 600, 250}, eng::Color(0.16f, 0.17f, 0.2f));
+        if (font) draw_string(font, {650, 300}, "sprites, y-sorted; labels on a 2.0 and 0.6 layer", eng::HAlign::LEFT, -1, 12, ink);
+    }
+};
+
+std::shared_ptr<eng::Texture> checker_texture() {
+    eng::Image img(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool on = ((x / 8) + (y / 8)) % 2 == 0;
+            std::uint8_t* p = img.pixel(x, y);
+            p[0] = on ? 240 : 60, p[1] = on ? 200 : 90, p[2] = on ? 80 : 160, p[3] = 255;
+        }
+    return eng::Texture::from_image(std::move(img), false);
+}
+
+class LayerLabel : public eng::Node2D {
+public:
+    LayerLabel(std::string text, float size) : eng::Node2D("LayerLabel"), _text(std::move(text)), _size(size) {}
+
+protected:
+    void _draw() override {
+        if (auto f = eng::Font::default_font())
+            draw_string_outlined(f, {0, 0}, _text, eng::HAlign::LEFT, -1, _size, eng::Color(1, 0.95f, 0.8f), 3,
+                                 eng::Color(0.45f, 0.15f, 0.65f));
+    }
+
+private:
+    std::string _text;
+    float _size;
+};
+
+std::unique_ptr<eng::Node> make_test_card() {
+    auto root = std::make_unique<eng::Node>("TestCardScene");
+    root->add<TestCard>();
+    auto* world = root->add<eng::Node2D>("world");
+    world->set_y_sort_enabled(true);
+    auto tex = checker_texture();
+    for (int i = 0; i < 5; ++i) {
+        auto* s = world->add<eng::Sprite>();
+        s->set_texture(tex);
+        s->set_position({700.0f + 60.0f * float(i), 400.0f + 18.0f * float(i % 3)});
+        s->set_scale({2.0f, 2.0f});
+        if (i == 2) s->set_modulate(eng::Color(1.6f, 1.6f, 1.6f));
+    }
+    auto* hud = root->add<eng::CanvasLayer>("hud_2x");
+    hud->set_scale({2.0f, 2.0f});
+    hud->add<LayerLabel>("HUD 2.0x", 10.0f)->set_position({330, 290});
+    auto* small = root->add<eng::CanvasLayer>("hud_06x");
+    small->set_scale({0.6f, 0.6f});
+    small->add<LayerLabel>("HUD 0.6x layer, size 16 text", 16.0f)->set_position({1700, 1160});
+    return root;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool headless = false;
-    long frames = -1;
-    for (auto& a : args) {
-        if (a == "--headless") headless = true;
-        else if (a.rfind("--frames=", 0) == 0) frames = std::strtol(a.c_str() + 9, nullptr, 10);
+    Options opt = parse(args);
+    if (!opt.shot.empty() && opt.shot_delay < 0) opt.shot_delay = 6.0;
+
+    std::unique_ptr<eng::Window> window;
+    std::unique_ptr<eng::Renderer> renderer;
+    if (!opt.headless) {
+        eng::WindowSettings ws;
+        ws.vsync = !opt.fps;
+        std::string err;
+        window = eng::Window::create(ws, &err);
+        if (window) {
+            eng::Window::set_main(window.get());
+            auto gl = std::make_unique<eng::GlRenderer>(window.get());
+            if (gl->ok()) {
+                eng::OS::set_renderer_info("opengl3", window->gl_renderer());
+                renderer = std::move(gl);
+            }
+        } else {
+            eng::warn("[main] no window (", err, "); running headless");
+        }
     }
+    if (!renderer) {
+        window.reset();
+        renderer = std::make_unique<eng::NullRenderer>();
+        eng::OS::set_renderer_info("null", "");
+    }
+    eng::Renderer::set_main(renderer.get());
+
     eng::SceneTree tree;
-    eng::log("[main] tolmeric starting", headless ? " (headless)" : "");
-    const double dt = 1.0 / 60.0;
-    for (long i = 0; !tree.quit_requested() && (frames < 0 || i < frames); ++i) {
+    eng::log("[main] tolmeric starting", window ? "" : " (headless)");
+    tree.set_current_scene(make_test_card(), "test_card");
+
+    eng::SdlEvents events;
+    eng::FramePacer pacer;
+    std::vector<std::unique_ptr<eng::InputEvent>> queue;
+    double shot_clock = 0.0, stats_clock = 0.0;
+    int exit_code = -1;
+    bool fixed_step = !window && opt.frames >= 0;
+    for (long i = 0; !tree.quit_requested() && (opt.frames < 0 || i < opt.frames); ++i) {
+        pacer.begin();
+        double dt = fixed_step || i == 0 ? 1.0 / 60.0 : std::min(pacer.last_delta(), 0.25);
+        if (window) {
+            eng::WindowEvents we;
+            queue.clear();
+            glm::vec2 ws(window->size()), ds(window->drawable_size());
+            events.poll(queue, we, ws.x > 0 ? ds / ws : glm::vec2(1.0f));
+            for (auto& ev : queue) eng::InputRouter::dispatch(tree, *ev);
+            if (we.paused) eng::AppEvents::paused().emit();
+            if (we.resumed) eng::AppEvents::resumed().emit();
+            if (we.go_back) eng::AppEvents::go_back().emit();
+            if (we.close_requested) {
+                eng::AppEvents::close_requested().emit();
+                if (eng::AppEvents::quit_on_close_request()) tree.quit(0);
+            }
+        }
         tree.frame(dt);
-        if (!headless) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        renderer->draw(tree);
+        if (!opt.shot.empty()) {
+            shot_clock += dt;
+            if (shot_clock > opt.shot_delay) {
+                eng::log("[shot] saving ", opt.shot);
+                std::string err = eng::save_screenshot(*renderer, opt.shot);
+                if (!err.empty()) eng::warn("[shot] failed: ", err);
+                opt.shot.clear();
+                exit_code = err.empty() ? 0 : 1;
+                tree.quit(exit_code);
+            }
+        }
+        if (opt.fps) {
+            stats_clock += dt;
+            if (stats_clock >= 2.0) {
+                stats_clock = 0.0;
+                const auto& st = renderer->stats();
+                eng::log(eng::format("FPS %d draws %d objects %d prims %d", int(std::lround(st.fps)), st.draw_calls,
+                                     st.objects, st.primitives));
+            }
+        }
+        if (window) window->swap();
+        else if (!fixed_step) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        pacer.end();
     }
-    return tree.exit_code();
+    // A screenshot that was asked for and never taken is a failure too.
+    if (!opt.shot.empty()) {
+        eng::warn("[shot] the run ended before the screenshot was taken");
+        return 1;
+    }
+    return exit_code >= 0 ? exit_code : tree.exit_code();
 }

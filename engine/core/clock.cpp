@@ -1,6 +1,7 @@
 #include "engine/core/clock.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace eng {
@@ -8,8 +9,10 @@ namespace eng {
 namespace {
 const auto g_start = std::chrono::steady_clock::now();
 bool g_manual = false;
-double g_manual_ms = 0.0;
-double g_manual_unix = 0.0;
+// Manual time in whole nanoseconds, so sums of frame times do not drift
+// (60 frames of 1/60 s are exactly 1000 ms).
+std::int64_t g_manual_ns = 0;
+double g_manual_unix_start = 0.0;
 int g_manual_offset = 0;
 
 DateTime from_tm(const std::tm& tm) {
@@ -18,26 +21,26 @@ DateTime from_tm(const std::tm& tm) {
 } // namespace
 
 std::uint64_t Clock::ticks_msec() {
-    if (g_manual) return static_cast<std::uint64_t>(g_manual_ms);
+    if (g_manual) return static_cast<std::uint64_t>(g_manual_ns / 1000000);
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start)
             .count());
 }
 
 double Clock::unix_time() {
-    if (g_manual) return g_manual_unix;
+    if (g_manual) return g_manual_unix_start + static_cast<double>(g_manual_ns) / 1e9;
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 DateTime Clock::utc_datetime() {
-    std::time_t t = static_cast<std::time_t>(unix_time());
+    std::time_t t = static_cast<std::time_t>(std::floor(unix_time()));
     std::tm tm{};
     gmtime_r(&t, &tm);
     return from_tm(tm);
 }
 
 DateTime Clock::local_datetime() {
-    std::time_t t = static_cast<std::time_t>(unix_time());
+    std::time_t t = static_cast<std::time_t>(std::floor(unix_time()));
     std::tm tm{};
     if (g_manual) {
         t += static_cast<std::time_t>(g_manual_offset) * 60;
@@ -58,16 +61,15 @@ int Clock::utc_offset_minutes() {
 
 void Clock::set_manual(bool manual, double unix_start) {
     g_manual = manual;
-    g_manual_ms = 0.0;
-    g_manual_unix = unix_start;
+    g_manual_ns = 0;
+    g_manual_unix_start = unix_start;
 }
 
 bool Clock::is_manual() { return g_manual; }
 
 void Clock::advance(double seconds) {
-    if (!g_manual || seconds <= 0) return;
-    g_manual_ms += seconds * 1000.0;
-    g_manual_unix += seconds;
+    if (!g_manual || !(seconds > 0)) return;
+    g_manual_ns += static_cast<std::int64_t>(std::llround(seconds * 1e9));
 }
 
 void Clock::set_utc_offset_minutes(int minutes) { g_manual_offset = minutes; }

@@ -2,6 +2,9 @@
 // futures, timers, tweens, clocks, random numbers, JSON and logging.
 #pragma once
 #include "engine/core/clock.hpp"
+#include "engine/core/color.hpp"
+#include "engine/core/config_file.hpp"
+#include "engine/core/file_util.hpp"
 #include "engine/core/future.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/input_event_base.hpp"
@@ -12,5 +15,6 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/task.hpp"
+#include "engine/core/text.hpp"
 #include "engine/core/timer.hpp"
 #include "engine/core/tween.hpp"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 namespace eng {
 
@@ -15,9 +16,11 @@ std::ofstream g_file;
 std::string g_path;
 bool g_quiet = false;
 LogCapture* g_capture = nullptr;
+std::recursive_mutex g_mutex;
 } // namespace
 
 void detail::log_line(bool warning, const std::string& line) {
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (!g_quiet) {
         if (warning) std::cerr << "WARNING: " << line << '\n';
         else std::cout << line << '\n';

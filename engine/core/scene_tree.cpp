@@ -9,11 +9,15 @@
 namespace eng {
 
 namespace {
-SceneTree* g_instance = nullptr;
+// Trees alive, oldest first; instance() is the newest.
+std::vector<SceneTree*>& live_trees() {
+    static std::vector<SceneTree*> v;
+    return v;
 }
+} // namespace
 
-SceneTree::SceneTree() : _root(std::make_unique<Node>("root")), _prev_instance(g_instance) {
-    g_instance = this;
+SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
+    live_trees().push_back(this);
     _root->propagate_enter(this);
     _root->propagate_ready();
 }
@@ -22,14 +26,25 @@ SceneTree::~SceneTree() {
     // Children leave last to first with their exit hooks, before anything is destroyed.
     while (_root->child_count() > 0) _root->remove_child(_root->child(-1));
     _root->propagate_exit();
+    // Dropping them ends the tasks waiting on them; move them out first, as
+    // their frames' destructors may still reach the tree.
+    auto timers = std::move(_timers);
+    auto tweens = std::move(_tweens);
+    auto deferred = std::move(_deferred);
+    auto next = std::move(_next_frame);
+    timers.clear();
+    tweens.clear();
+    deferred.clear();
+    next.clear();
     _timers.clear();
     _tweens.clear();
     _deferred.clear();
+    _next_frame.clear();
     _root.reset();
-    if (g_instance == this) g_instance = _prev_instance;
+    std::erase(live_trees(), this);
 }
 
-SceneTree* SceneTree::instance() { return g_instance; }
+SceneTree* SceneTree::instance() { return live_trees().empty() ? nullptr : live_trees().back(); }
 
 void SceneTree::register_scene(const std::string& name, SceneFactory factory) {
     _factories[name] = std::move(factory);
@@ -79,6 +94,12 @@ void SceneTree::call_deferred(const Node* owner, std::function<void()> fn) {
     _deferred.push_back({std::move(fn), owner ? owner->life() : std::weak_ptr<void>(), owner != nullptr});
 }
 
+void SceneTree::call_next_frame(std::function<void()> fn) { _next_frame.push_back({std::move(fn), {}, false}); }
+
+void SceneTree::call_next_frame(const Node* owner, std::function<void()> fn) {
+    _next_frame.push_back({std::move(fn), owner ? owner->life() : std::weak_ptr<void>(), owner != nullptr});
+}
+
 TimerRef SceneTree::create_timer(double seconds, bool process_always, bool ignore_time_scale) {
     auto t = std::make_shared<SceneTreeTimer>();
     t->time_left = seconds;
@@ -89,7 +110,7 @@ TimerRef SceneTree::create_timer(double seconds, bool process_always, bool ignor
 }
 
 TimerRef SceneTree::after(const Node* owner, double seconds, std::function<void()> fn, bool ignore_time_scale) {
-    TimerRef t = create_timer(seconds, true, ignore_time_scale);
+    TimerRef t = create_timer(seconds, ignore_time_scale, ignore_time_scale);
     if (owner) t->timeout.connect(owner, std::move(fn));
     else t->timeout.connect(std::move(fn));
     return t;
@@ -133,7 +154,9 @@ void SceneTree::call_group(const std::string& group, const std::function<void(No
 
 void SceneTree::on_node_entered(Node* n) {
     _list_dirty = true;
-    if (_iterating) _gone_during_iteration.erase(n);
+    // A node that enters during the pass waits for the next frame, even when it
+    // sits at the address of a node of this pass's list that was freed.
+    if (_iterating) _gone_during_iteration.insert(n);
     node_added.emit(n);
 }
 
@@ -152,7 +175,7 @@ void SceneTree::rebuild_process_list() {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (n->_process_mode == ProcessMode::DISABLED) continue;
+        // Disabled subtrees stay in the list: a child may set its own mode.
         if (n->_processing) _process_list.push_back(n);
         for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it) stack.push_back(it->get());
     }
@@ -205,6 +228,12 @@ void SceneTree::frame(double real_delta) {
     if (Clock::is_manual()) Clock::advance(real_delta);
 
     polling.emit();
+    if (!_next_frame.empty()) {
+        std::vector<Deferred> calls;
+        calls.swap(_next_frame);
+        for (auto& d : calls)
+            if (!(d.owned && d.owner.expired())) d.fn();
+    }
     advance_timers(_process_delta, real_delta);
     process_nodes(_process_delta);
     advance_tweens(_process_delta, real_delta);

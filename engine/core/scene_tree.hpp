@@ -47,6 +47,10 @@ public:
     // are skipped once the owner is gone.
     void call_deferred(std::function<void()> fn);
     void call_deferred(const Node* owner, std::function<void()> fn);
+    // Runs at the start of the next frame (before timers and processing); a
+    // call queued from one of these runs a frame later again.
+    void call_next_frame(std::function<void()> fn);
+    void call_next_frame(const Node* owner, std::function<void()> fn);
 
     // Time.
     void set_time_scale(double s) { _time_scale = s < 0 ? 0 : s; }
@@ -59,8 +63,11 @@ public:
     double game_time() const { return _game_time; }
     double real_time() const { return _real_time; }
 
+    // A one-shot timer; it starts counting in the next frame's timer pass.
     TimerRef create_timer(double seconds, bool process_always = true, bool ignore_time_scale = false);
-    // Calls fn after the given game seconds unless the owner is gone first.
+    // Calls fn after the given seconds unless the owner is gone first: game
+    // seconds (scaled, stopped while paused), or with ignore_time_scale real
+    // seconds that also run while paused.
     TimerRef after(const Node* owner, double seconds, std::function<void()> fn, bool ignore_time_scale = false);
     // A tween; bound to a node it stops when the node goes and pauses with it.
     TweenRef create_tween(Node* bound = nullptr);
@@ -117,6 +124,7 @@ private:
         bool owned;
     };
     std::vector<Deferred> _deferred;
+    std::vector<Deferred> _next_frame;
     std::vector<Handle<Node>> _free_queue;
 
     std::vector<TimerRef> _timers;
@@ -136,7 +144,6 @@ private:
     std::uint64_t _frames = 0;
     bool _quit = false;
     int _exit_code = 0;
-    SceneTree* _prev_instance = nullptr;
 };
 
 } // namespace eng

@@ -7,24 +7,35 @@ namespace eng {
 namespace {
 using Arm = std::function<void(std::shared_ptr<detail::Resumer>)>;
 
-Arm timer_arm(double seconds, bool real) {
-    return [seconds, real](std::shared_ptr<detail::Resumer> r) {
-        SceneTree* tree = SceneTree::instance();
+SceneTree* tree_for(const Node* owner) {
+    if (owner && owner->tree()) return owner->tree();
+    return SceneTree::instance();
+}
+
+Arm timer_arm(const Node* owner, double seconds, bool real) {
+    Handle<Node> h(const_cast<Node*>(owner));
+    bool had_owner = owner != nullptr;
+    return [h, had_owner, seconds, real](std::shared_ptr<detail::Resumer> r) {
+        if (had_owner && !h) return; // the owner is gone already: the frame ends
+        SceneTree* tree = tree_for(h.get());
         if (!tree) return; // no tree: the Resumer drops and the frame ends
-        TimerRef t = tree->create_timer(seconds, true, real);
+        // Game-time waits stop while the tree is paused; real-time ones run on.
+        TimerRef t = tree->create_timer(seconds, real, real);
         t->timeout.connect([r] { r->resume(); });
     };
 }
 } // namespace
 
-detail::ArmAwaiter<Arm> wait(const Node*, double seconds) { return {timer_arm(seconds, false)}; }
-detail::ArmAwaiter<Arm> wait_real(const Node*, double seconds) { return {timer_arm(seconds, true)}; }
-detail::ArmAwaiter<Arm> next_frame(const Node*) {
-    return {[](std::shared_ptr<detail::Resumer> r) {
-        SceneTree* tree = SceneTree::instance();
+detail::ArmAwaiter<Arm> wait(const Node* owner, double seconds) { return {timer_arm(owner, seconds, false)}; }
+detail::ArmAwaiter<Arm> wait_real(const Node* owner, double seconds) { return {timer_arm(owner, seconds, true)}; }
+detail::ArmAwaiter<Arm> next_frame(const Node* owner) {
+    Handle<Node> h(const_cast<Node*>(owner));
+    bool had_owner = owner != nullptr;
+    return {[h, had_owner](std::shared_ptr<detail::Resumer> r) {
+        if (had_owner && !h) return;
+        SceneTree* tree = tree_for(h.get());
         if (!tree) return;
-        // Deferred calls of this frame run before the next frame begins.
-        tree->call_deferred([r] { r->resume(); });
+        tree->call_next_frame([r] { r->resume(); });
     }};
 }
 

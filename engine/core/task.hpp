@@ -37,10 +37,18 @@ public:
     void resume() {
         auto h = _h;
         _h = nullptr;
+        // Let go of the state first, so Task::done() reads true once the frame ends.
+        auto st = std::move(_st);
         if (!h) return;
-        if (_st && _st->owner_gone()) h.destroy();
-        else h.resume();
+        if (st && st->owner_gone()) {
+            st.reset();
+            h.destroy();
+        } else {
+            st.reset();
+            h.resume();
+        }
     }
+    bool pending() const { return static_cast<bool>(_h); }
 
 private:
     std::coroutine_handle<> _h;
@@ -104,12 +112,15 @@ template <class Arm> struct ArmAwaiter {
 };
 } // namespace detail
 
-// Waits the given seconds of game time (scaled by the tree's time scale).
+// The tree used is the owner's (or, outside a tree, the newest tree alive);
+// with no tree at all the task ends.
+// Waits the given seconds of game time: scaled by the tree's time scale, and
+// stopped while the tree is paused.
 detail::ArmAwaiter<std::function<void(std::shared_ptr<detail::Resumer>)>> wait(const Node* owner, double seconds);
-// Waits the given seconds of real time.
+// Waits the given seconds of real time (runs on while paused).
 detail::ArmAwaiter<std::function<void(std::shared_ptr<detail::Resumer>)>> wait_real(const Node* owner,
                                                                                      double seconds);
-// Resumes in the next frame, at the end of this one's work.
+// Resumes at the start of the next frame (before its timers and processing).
 detail::ArmAwaiter<std::function<void(std::shared_ptr<detail::Resumer>)>> next_frame(const Node* owner);
 
 } // namespace eng

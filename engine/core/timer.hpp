@@ -35,16 +35,18 @@ public:
     bool ignore_time_scale = false;
     Signal<> timeout;
 
+    // Starts (or restarts) counting; a positive `time` also becomes wait_time.
     void start(double time = -1.0);
-    void stop() { _left = -1.0; }
-    bool is_stopped() const { return _left < 0.0; }
-    double time_left() const { return _left < 0.0 ? 0.0 : _left; }
+    void stop() { _running = false; _left = 0.0; }
+    bool is_stopped() const { return !_running; }
+    double time_left() const { return _running ? (_left > 0.0 ? _left : 0.0) : 0.0; }
 
     void _ready() override;
     void _process(double delta) override;
 
 private:
-    double _left = -1.0;
+    double _left = 0.0;
+    bool _running = false;
 };
 
 } // namespace eng

@@ -61,13 +61,16 @@ double Tweener::progress_at(double elapsed) const {
 }
 
 bool Tweener::step(double elapsed) {
+    if (_done) return true;
     if (elapsed < _delay) return false;
     if (!_started) {
         _started = true;
         start();
     }
-    apply(ease_value(_trans, _ease, progress_at(elapsed)));
-    return elapsed >= total();
+    bool end = elapsed >= total();
+    apply(end ? ease_value(_trans, _ease, 1.0) : ease_value(_trans, _ease, progress_at(elapsed)));
+    if (end) _done = true;
+    return end;
 }
 
 namespace {
@@ -144,34 +147,42 @@ bool Tween::advance(double game_delta, double real_delta, bool tree_paused) {
     }
 
     double left = (_ignore_time_scale ? real_delta : game_delta) * _speed;
-    // Several steps may finish in one frame; the time left over runs on.
-    for (int guard = 0; guard < 10000; ++guard) {
+    if (left < 0.0) left = 0.0;
+    // Several steps may finish in one frame; the time left over runs on into
+    // the next step (and the next loop).
+    for (int guard = 0; guard < 100000; ++guard) {
         _step_time += left;
-        auto& step = _steps[_current];
         bool all_done = true;
         double longest = 0.0;
-        for (auto& w : step) {
+        // By index: a callback may add tweeners (the vectors may move, the tweeners do not).
+        for (std::size_t i = 0; i < _steps[_current].size(); ++i) {
+            Tweener* w = _steps[_current][i].get();
             longest = std::max(longest, w->total());
             if (!w->step(_step_time)) all_done = false;
             if (_killed) return false;
         }
         if (!all_done) return true;
-        left = _step_time - longest;
+        left = std::max(0.0, _step_time - longest);
         _step_time = 0.0;
+        _loop_time += longest;
         step_finished.emit(static_cast<int>(_current));
+        if (_killed) return false;
         if (++_current < _steps.size()) continue;
         ++_loops_done;
         loop_finished.emit(_loops_done);
-        if (_loops != 0 && _loops_done >= _loops) {
+        if (_killed) return false;
+        if (_loops > 0 && _loops_done >= _loops) {
             _finished = true;
             finished.emit();
             return false;
         }
+        double loop_length = _loop_time;
+        _loop_time = 0.0;
         _current = 0;
         for (auto& s : _steps)
-            for (auto& w : s) w->_started = false;
-        // An infinite loop of zero-length steps would spin: wait for the next frame.
-        if (left <= 0.0) return true;
+            for (auto& w : s) w->_started = w->_done = false;
+        // A loop that takes no time would spin: the next one waits for the next frame.
+        if (left <= 0.0 || loop_length <= 0.0) return true;
     }
     return true;
 }

@@ -34,7 +34,6 @@ public:
         _delay = d;
         return *this;
     }
-    // Start from this value rather than the value at the start of the step.
     double duration() const { return _duration; }
     double total() const { return _delay + _duration; }
 
@@ -51,6 +50,7 @@ protected:
     double _delay = 0.0;
     double _duration = 0.0;
     bool _started = false;
+    bool _done = false; // applied its end value; not stepped again this loop
 };
 
 template <class T> T tween_lerp(const T& a, const T& b, double w) {
@@ -61,9 +61,10 @@ template <> inline double tween_lerp<double>(const double& a, const double& b, d
 template <class T> class ValueTweener : public Tweener {
 public:
     ValueTweener(std::function<T()> get, std::function<void(T)> set, T to, double dur)
-        : _get(std::move(get)), _set(std::move(set)), _to(to) {
+        : _get(std::move(get)), _set(std::move(set)), _to(to), _target(to) {
         _duration = dur;
     }
+    // Start from this value rather than the value at the start of the step.
     ValueTweener& from(T v) {
         _from = v;
         _has_from = true;
@@ -73,6 +74,8 @@ public:
         _has_from = false;
         return *this;
     }
+    // The target is an offset from the start value (worked out at each start,
+    // so a looping relative tween moves on by the offset every loop).
     ValueTweener& as_relative() {
         _relative = true;
         return *this;
@@ -80,15 +83,17 @@ public:
 
 protected:
     void start() override {
-        if (!_has_from) _from = _get ? _get() : _from;
-        if (_relative) _to = _from + _to, _relative = false;
+        if (!_has_from && _get) _from = _get();
+        _to = _relative ? _from + _target : _target;
     }
-    void apply(double eased) override { _set(tween_lerp<T>(_from, _to, eased)); }
+    void apply(double eased) override {
+        if (_set) _set(tween_lerp<T>(_from, _to, eased));
+    }
 
 private:
     std::function<T()> _get;
     std::function<void(T)> _set;
-    T _from{}, _to{};
+    T _from{}, _to{}, _target{};
     bool _has_from = false;
     bool _relative = false;
 };
@@ -185,6 +190,7 @@ private:
     std::vector<std::vector<std::unique_ptr<Tweener>>> _steps;
     std::size_t _current = 0;
     double _step_time = 0.0;
+    double _loop_time = 0.0; // length of the steps done in the current loop
     int _loops = 1, _loops_done = 0;
     double _speed = 1.0;
     bool _next_parallel = false, _all_parallel = false;

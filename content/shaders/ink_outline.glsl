@@ -1,0 +1,8 @@
+// Cartoon ink outline, drawn as a next pass after the base pass.
+#pragma render unshaded cull_front
+#include "ink_outline_common.glsli"
+#ifdef FRAGMENT
+void main() {
+    FRAG_COLOR = finish(vec4(INK, 1.0));
+}
+#endif

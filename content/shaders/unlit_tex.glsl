@@ -1,0 +1,10 @@
+// Unlit textured model (props, figures): one-sided, opaque.
+#pragma render unshaded cull_back
+#include "unlit_tex_common.glsli"
+#ifdef FRAGMENT
+void main() {
+    vec4 c = shade();
+    if (c.a < 0.5) discard;
+    FRAG_COLOR = finish(vec4(c.rgb, 1.0));
+}
+#endif

@@ -1,0 +1,236 @@
+// Canvas traversal, ordering and batching.
+#include "engine/canvas/canvas_batcher.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/canvas/camera_2d.hpp"
+#include "engine/canvas/canvas_layer.hpp"
+#include "engine/canvas/canvas_view.hpp"
+#include "engine/canvas/node_2d.hpp"
+#include "engine/canvas/xform2d.hpp"
+#include "engine/core/scene_tree.hpp"
+
+namespace eng {
+
+void CanvasFrame::clear() {
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+    objects = 0;
+    primitives = 0;
+}
+
+static void record_walk(Node* n) {
+    if (auto* ci = dynamic_cast<CanvasItem*>(n)) {
+        if (!ci->is_visible()) return;
+        ci->update_draw_list();
+    } else if (auto* l = dynamic_cast<CanvasLayer*>(n)) {
+        if (!l->is_visible()) return;
+    }
+    for (int i = 0, c = n->child_count(); i < c; ++i) record_walk(n->child(i));
+}
+
+void CanvasBatcher::record(Node* root) {
+    if (root) record_walk(root);
+}
+
+std::vector<CanvasItem*> CanvasBatcher::last_order() const { return _order; }
+
+void CanvasBatcher::walk_children(Node* n, const Ctx& ctx, int group, bool y_sort) {
+    int c = n->child_count();
+    if (!y_sort) {
+        for (int i = 0; i < c; ++i) walk(n->child(i), ctx, group);
+        return;
+    }
+    // Children in order of their origin's y; ties keep tree order.
+    std::size_t base = _sort_scratch.size();
+    for (int i = 0; i < c; ++i) {
+        Node* ch = n->child(i);
+        float y = 0.0f;
+        if (auto* ci = dynamic_cast<CanvasItem*>(ch)) y = xform_origin(ci->get_transform()).y;
+        _sort_scratch.emplace_back(y, ch);
+    }
+    std::stable_sort(_sort_scratch.begin() + std::ptrdiff_t(base), _sort_scratch.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Node*> order;
+    order.reserve(std::size_t(c));
+    for (std::size_t i = base; i < _sort_scratch.size(); ++i) order.push_back(_sort_scratch[i].second);
+    _sort_scratch.resize(base);
+    for (Node* ch : order) walk(ch, ctx, group);
+}
+
+void CanvasBatcher::walk(Node* n, const Ctx& ctx, int group) {
+    if (auto* ci = dynamic_cast<CanvasItem*>(n)) {
+        if (!ci->is_visible()) return;
+        ci->update_draw_list();
+        Ctx me;
+        me.xform = ctx.xform * ci->get_transform();
+        me.modulate = ctx.modulate * ci->modulate();
+        me.z = std::clamp(ci->z_as_relative() ? ctx.z + ci->z_index() : ci->z_index(), CANVAS_ITEM_Z_MIN,
+                          CANVAS_ITEM_Z_MAX);
+        me.clip = ctx.clip;
+        if (ci->clip_children()) {
+            Rect2 r = xform_rect(me.xform, ci->get_clip_rect());
+            if (ctx.clip >= 0) r = r.intersection(_clips[std::size_t(ctx.clip)]);
+            _clips.push_back(r);
+            me.clip = int(_clips.size()) - 1;
+        }
+        _groups[std::size_t(group)].entries.push_back({ci, me.xform, me.modulate * ci->self_modulate(), me.z, _seq++, me.clip});
+        walk_children(n, me, group, ci->y_sort_enabled());
+        return;
+    }
+    if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
+        if (!layer->is_visible()) return;
+        _groups.push_back({layer->layer(), _seq++, layer->get_final_transform(), {}});
+        int g = int(_groups.size()) - 1;
+        Ctx lc{_groups.back().base, Color(), 0, -1};
+        walk_children(n, lc, g, false);
+        return;
+    }
+    // A plain node: canvas items below it start afresh on the same canvas.
+    Ctx fresh{_groups[std::size_t(group)].base, Color(), 0, -1};
+    walk_children(n, fresh, group, false);
+}
+
+void CanvasBatcher::build(Node* root, glm::vec2 view_size, CanvasFrame& out) {
+    out.clear();
+    _groups.clear();
+    _clips.clear();
+    _order.clear();
+    _seq = 0;
+    CanvasView::set_size(view_size);
+    _camera = glm::mat3(1.0f);
+    if (root) {
+        if (Camera2D* cam = Camera2D::current(root->tree())) _camera = cam->get_canvas_transform();
+    }
+    _groups.push_back({0, _seq++, _camera, {}});
+    if (root) walk(root, Ctx{_camera, Color(), 0, -1}, 0);
+    std::stable_sort(_groups.begin(), _groups.end(), [](const Group& a, const Group& b) { return a.layer < b.layer; });
+    for (auto& g : _groups) {
+        bool flat = std::all_of(g.entries.begin(), g.entries.end(), [&](const Entry& e) { return e.z == g.entries.front().z; });
+        if (!flat)
+            std::stable_sort(g.entries.begin(), g.entries.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });
+        for (auto& e : g.entries) {
+            _order.push_back(e.item);
+            emit(e, out);
+        }
+    }
+}
+
+CanvasBatch& CanvasBatcher::batch_for(Texture* tex, const Entry& e, CanvasFrame& out, bool plain) {
+    bool clip = e.clip >= 0;
+    Rect2 cr = clip ? _clips[std::size_t(e.clip)] : Rect2();
+    if (!out.batches.empty()) {
+        CanvasBatch& b = out.batches.back();
+        if (b.clip == clip && (!clip || b.clip_rect == cr)) {
+            if (b.texture == tex) return b;
+            // Plain colour can ride along with a font page (it has a white texel).
+            if (plain && b.texture && b.texture->white_texel().x >= 0.0f) return b;
+            if (!b.texture && tex && tex->white_texel().x >= 0.0f && !plain) {
+                glm::vec2 w = tex->white_texel();
+                for (std::size_t i = b.first_vertex; i < out.vertices.size(); ++i) out.vertices[i].uv = w;
+                b.texture = tex;
+                return b;
+            }
+        }
+    }
+    CanvasBatch nb;
+    nb.texture = tex;
+    nb.first_vertex = std::uint32_t(out.vertices.size());
+    nb.first_index = std::uint32_t(out.indices.size());
+    nb.clip = clip;
+    nb.clip_rect = cr;
+    out.batches.push_back(nb);
+    return out.batches.back();
+}
+
+void CanvasBatcher::emit(const Entry& e, CanvasFrame& out) {
+    const DrawList& dl = e.item->draw_list();
+    if (dl.commands.empty()) return;
+    if (e.modulate.a <= 0.0f) return;
+    ++out.objects;
+    const glm::mat3& m = e.xform;
+    for (const DrawCommand& c : dl.commands) {
+        if (c.kind == DrawKind::TEXT) {
+            const TextRun& run = dl.texts[std::size_t(c.text)];
+            emit_text(run, run.has_xform ? m * run.xform : m, e.modulate, e, out);
+            continue;
+        }
+        Texture* tex = c.texture.get();
+        CanvasBatch& b = batch_for(tex, e, out, tex == nullptr);
+        bool remap = !tex && b.texture;
+        glm::vec2 white = remap ? b.texture->white_texel() : glm::vec2(0.0f);
+        std::uint32_t base = std::uint32_t(out.vertices.size());
+        const CanvasVertex* src = dl.vertices.data() + c.first_vertex;
+        for (std::uint32_t i = 0; i < c.vertex_count; ++i) {
+            const CanvasVertex& v = src[i];
+            out.vertices.push_back({xform_point(m, v.pos), remap ? white : v.uv, v.color * e.modulate});
+        }
+        const std::uint32_t* idx = dl.indices.data() + c.first_index;
+        for (std::uint32_t i = 0; i < c.index_count; ++i) out.indices.push_back(base + idx[i]);
+        b.index_count += c.index_count;
+        out.primitives += int(c.index_count / 3);
+    }
+}
+
+void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod, const Entry& e, CanvasFrame& out) {
+    Font* font = run.font.get();
+    if (!font || run.chars.empty()) return;
+    glm::vec2 sc = xform_get_scale(m);
+    float k = 0.5f * (sc.x + sc.y);
+    if (k <= 1e-4f) return;
+    int px4 = Font::quantize(run.size * k);
+    float px = float(px4) * 0.25f;
+    int out4 = run.outline > 0.0f ? std::max(1, int(std::lround(run.outline * 0.5f * k * 4.0f))) : 0;
+    Color col = run.color * mod;
+    bool snap = xform_is_axis_aligned(m);
+    glm::vec2 o = xform_point(m, run.origin);
+    float base_y = std::round(o.y);
+    float clip_x = run.clip_width >= 0.0f ? o.x + run.clip_width * sc.x : 1e30f;
+    // Glyph metrics are at px; local units per pixel when not snapping.
+    float inv = run.size / px;
+    for (const PlacedChar& ch : run.chars) {
+        const Glyph& g = font->glyph(ch.codepoint, px4, out4);
+        if (g.page < 0) continue;
+        Texture* page = font->page(g.page);
+        glm::vec2 p0, p1;
+        Rect2 uv = g.uv;
+        if (snap) {
+            float x = std::round(o.x + ch.x * sc.x) + float(g.left);
+            p0 = glm::vec2(x, base_y - float(g.top));
+            p1 = p0 + glm::vec2(float(g.width), float(g.height));
+            if (p0.x >= clip_x) break;
+            if (p1.x > clip_x) {
+                float f = (clip_x - p0.x) / (p1.x - p0.x);
+                uv.size.x *= f;
+                p1.x = clip_x;
+            }
+        } else {
+            glm::vec2 pen = run.origin + glm::vec2(ch.x, 0.0f);
+            p0 = pen + glm::vec2(float(g.left), -float(g.top)) * inv;
+            p1 = p0 + glm::vec2(float(g.width), float(g.height)) * inv;
+            if (run.clip_width >= 0.0f && ch.x >= run.clip_width) break;
+        }
+        CanvasBatch& b = batch_for(page, e, out, false);
+        std::uint32_t base = std::uint32_t(out.vertices.size());
+        glm::vec2 u0 = uv.position, u1 = uv.end();
+        if (snap) {
+            out.vertices.push_back({p0, u0, col});
+            out.vertices.push_back({{p1.x, p0.y}, {u1.x, u0.y}, col});
+            out.vertices.push_back({p1, u1, col});
+            out.vertices.push_back({{p0.x, p1.y}, {u0.x, u1.y}, col});
+        } else {
+            out.vertices.push_back({xform_point(m, p0), u0, col});
+            out.vertices.push_back({xform_point(m, {p1.x, p0.y}), {u1.x, u0.y}, col});
+            out.vertices.push_back({xform_point(m, p1), u1, col});
+            out.vertices.push_back({xform_point(m, {p0.x, p1.y}), {u0.x, u1.y}, col});
+        }
+        std::uint32_t q[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        out.indices.insert(out.indices.end(), q, q + 6);
+        b.index_count += 6;
+        out.primitives += 2;
+    }
+}
+
+} // namespace eng

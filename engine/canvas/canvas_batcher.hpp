@@ -1,0 +1,81 @@
+// CanvasBatcher: walks the tree's canvas items (layers, z, y-sort,
+// visibility), brings their draw lists up to date and merges them into one
+// screen-space vertex stream cut into as few batches as textures and clips allow.
+// It knows nothing of GL; the GL backend uploads what it builds.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/canvas/draw_list.hpp"
+#include "engine/canvas/rect2.hpp"
+
+namespace eng {
+
+class Node;
+class CanvasItem;
+
+struct CanvasBatch {
+    Texture* texture = nullptr; // null = plain colour
+    std::uint32_t first_vertex = 0;
+    std::uint32_t first_index = 0, index_count = 0;
+    bool clip = false;
+    Rect2 clip_rect; // screen pixels
+};
+
+struct CanvasFrame {
+    std::vector<CanvasVertex> vertices; // screen pixels, y down
+    std::vector<std::uint32_t> indices;
+    std::vector<CanvasBatch> batches;
+    int objects = 0;    // items that drew something
+    int primitives = 0; // triangles
+    void clear();
+};
+
+class CanvasBatcher {
+public:
+    // Records pending redraws only (the null backend).
+    void record(Node* root);
+    // Records and batches everything under root for a view of the given size.
+    void build(Node* root, glm::vec2 view_size, CanvasFrame& out);
+
+    // The items in drawing order after the last build (for tests).
+    std::vector<CanvasItem*> last_order() const;
+
+private:
+    struct Entry {
+        CanvasItem* item;
+        glm::mat3 xform; // item to screen
+        Color modulate;
+        int z;
+        std::uint32_t seq;
+        int clip; // index into _clips, -1 none
+    };
+    struct Group {
+        int layer;
+        std::uint32_t seq;
+        glm::mat3 base;
+        std::vector<Entry> entries;
+    };
+    struct Ctx {
+        glm::mat3 xform;
+        Color modulate;
+        int z;
+        int clip;
+    };
+    void walk(Node* n, const Ctx& ctx, int group);
+    void walk_children(Node* n, const Ctx& ctx, int group, bool y_sort);
+    void emit(const Entry& e, CanvasFrame& out);
+    void emit_text(const TextRun& run, const glm::mat3& m, Color mod, const Entry& e, CanvasFrame& out);
+    CanvasBatch& batch_for(Texture* tex, const Entry& e, CanvasFrame& out, bool plain);
+
+    std::vector<Group> _groups;
+    std::vector<Rect2> _clips;
+    std::uint32_t _seq = 0;
+    glm::mat3 _camera{1.0f};
+    std::vector<std::pair<float, Node*>> _sort_scratch;
+    std::vector<CanvasItem*> _order;
+};
+
+} // namespace eng

@@ -1,0 +1,85 @@
+#include "engine/io/image.hpp"
+
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/file_util.hpp"
+#include "engine/core/log.hpp"
+#include "engine/io/content.hpp"
+
+namespace eng {
+
+void Image::flip_vertical() {
+    if (empty()) return;
+    std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = rgba.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+Image load_png_memory(const std::uint8_t* data, std::size_t size) {
+    Image img;
+    if (!data || size == 0 || size > 0x7FFFFFFF) return img;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!px) return img;
+    if (w > 0 && h > 0) {
+        img.width = w;
+        img.height = h;
+        img.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    }
+    stbi_image_free(px);
+    return img;
+}
+
+Image load_png_file(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_file_bytes(path, bytes)) return {};
+    return load_png_memory(bytes.data(), bytes.size());
+}
+
+Image load_image_content(const std::string& rel) {
+    std::vector<std::uint8_t> bytes;
+    Image img;
+    if (Content::read_bytes(rel, bytes)) img = load_png_memory(bytes.data(), bytes.size());
+    if (img.empty()) {
+        static std::mutex m;
+        static std::set<std::string> warned;
+        std::lock_guard<std::mutex> lock(m);
+        if (warned.insert(rel).second) warn("[io] cannot load the image ", rel);
+    }
+    return img;
+}
+
+namespace {
+void append(void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+    auto* p = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+} // namespace
+
+std::vector<std::uint8_t> encode_png(const Image& img) {
+    std::vector<std::uint8_t> out;
+    if (img.empty() || img.rgba.size() < static_cast<std::size_t>(img.width) * img.height * 4) return out;
+    if (!stbi_write_png_to_func(append, &out, img.width, img.height, 4, img.rgba.data(), img.width * 4)) out.clear();
+    return out;
+}
+
+std::string save_png(const std::string& path, const Image& img) {
+    if (img.empty()) return "empty image";
+    auto bytes = encode_png(img);
+    if (bytes.empty()) return "cannot encode PNG";
+    return write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+} // namespace eng

@@ -1,0 +1,25 @@
+// The 3D scene graph: nodes, camera, worlds, meshes, materials and shaders,
+// textures, instancing, billboards, sub-viewports and ray casts. Works
+// without a GPU; the GL renderer (engine/render) draws it.
+#pragma once
+#include "engine/scene3d/aabb.hpp"
+#include "engine/scene3d/camera3d.hpp"
+#include "engine/scene3d/environment3d.hpp"
+#include "engine/scene3d/geometry_instance3d.hpp"
+#include "engine/scene3d/label3d.hpp"
+#include "engine/scene3d/material.hpp"
+#include "engine/scene3d/mesh.hpp"
+#include "engine/scene3d/mesh_instance3d.hpp"
+#include "engine/scene3d/multi_mesh.hpp"
+#include "engine/scene3d/multi_mesh_instance3d.hpp"
+#include "engine/scene3d/node3d.hpp"
+#include "engine/scene3d/primitive_meshes.hpp"
+#include "engine/scene3d/shader.hpp"
+#include "engine/scene3d/sprite3d.hpp"
+#include "engine/scene3d/standard_material3d.hpp"
+#include "engine/scene3d/sub_viewport.hpp"
+#include "engine/scene3d/texture3d.hpp"
+#include "engine/scene3d/transform3d.hpp"
+#include "engine/scene3d/triangle_mesh.hpp"
+#include "engine/scene3d/uniform.hpp"
+#include "engine/scene3d/world3d.hpp"

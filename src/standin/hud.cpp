@@ -1,0 +1,61 @@
+// Stand-in HUD.
+#include "standin/hud.hpp"
+
+#include "standin/chat_box.hpp"
+#include "standin/hud_draw.hpp"
+#include "standin/potion_button.hpp"
+#include "standin/taunt_button.hpp"
+#include "standin/window_manager.hpp"
+
+namespace tol {
+
+Hud::Hud() : eng::CanvasLayer("Hud") { set_layer(1); }
+
+void Hud::_ready() {
+    _draw = add<HudDraw>(this);
+    ui = add<WindowManager>();
+    chat = add<ChatBox>();
+    potion_btn = add<PotionButton>();
+    taunt_btn = add<TauntButton>();
+}
+
+void Hud::show_message(const std::string& text, eng::Color color, bool big) {
+    message = text;
+    message_color = color;
+    message_big = big;
+    message_left = big ? 3.0 : 2.0;
+    if (_draw) _draw->queue_redraw();
+}
+
+void Hud::toggle_auto(int slot, bool /*save*/) { last_auto_slot = slot; }
+
+void Hud::attach_net(eng::Node* n) {
+    net = n;
+    if (ui) ui->attach_net(n);
+}
+
+void Hud::detach_net() {
+    net.reset();
+    if (ui) ui->detach_net();
+}
+
+void Hud::show_net_status(const std::string& text, bool is_error) {
+    net_status = text;
+    net_status_error = is_error;
+    if (_draw) _draw->queue_redraw();
+}
+
+void Hud::hide_net_status() {
+    net_status.clear();
+    if (_draw) _draw->queue_redraw();
+}
+
+void Hud::_process(double delta) {
+    if (message_left <= 0.0) return;
+    message_left -= delta;
+    if (message_left <= 0.0) message.clear();
+    // The last half second fades out.
+    if (_draw) _draw->queue_redraw();
+}
+
+} // namespace tol

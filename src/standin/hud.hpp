@@ -1,0 +1,55 @@
+// Stand-in for the HUD: a screen layer with the centre message line and the
+// connection status line; it owns the window manager, the chat box and the
+// potion and taunt buttons, and keeps the online world it is attached to.
+#pragma once
+#include <string>
+
+#include "engine/canvas/canvas_layer.hpp"
+#include "engine/core/color.hpp"
+#include "engine/core/handle.hpp"
+
+namespace tol {
+
+class ChatBox;
+class Game;
+class HudDraw;
+class PotionButton;
+class TauntButton;
+class WindowManager;
+
+class Hud : public eng::CanvasLayer {
+public:
+    Hud();
+
+    Game* game = nullptr;
+    WindowManager* ui = nullptr;
+    ChatBox* chat = nullptr;
+    PotionButton* potion_btn = nullptr;
+    TauntButton* taunt_btn = nullptr;
+    eng::Node* joystick = nullptr;
+    eng::Handle<eng::Node> net;
+
+    void show_message(const std::string& text, eng::Color color, bool big);
+    void toggle_auto(int slot, bool save = true);
+    void attach_net(eng::Node* n);
+    void detach_net();
+    void show_net_status(const std::string& text, bool is_error);
+    void hide_net_status();
+
+    // What the stand-in shows, read by tests.
+    std::string message;
+    eng::Color message_color;
+    bool message_big = false;
+    double message_left = 0.0;
+    std::string net_status;
+    bool net_status_error = false;
+    int last_auto_slot = -1;
+
+    void _ready() override;
+    void _process(double delta) override;
+
+private:
+    HudDraw* _draw = nullptr;
+};
+
+} // namespace tol

@@ -1,0 +1,40 @@
+// Stand-in for the map builder: reads the map layout and lays a flat ground;
+// no props, blockers, portals or spawn groups yet.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/canvas/rect2.hpp"
+#include "engine/core/json.hpp"
+
+namespace tol {
+
+class World3DView;
+
+class MapBuilder {
+public:
+    struct SpawnGroup {
+        std::string id, monster, zone;
+        glm::vec2 pos{0.0f};
+        float radius = 0.0f;
+        int count = 6;
+    };
+
+    // Loads data/map_<id>.json; false with a warning when it is missing.
+    bool build(World3DView* view, const std::string& id);
+
+    std::string map_id;
+    eng::Json layout = eng::Json::object();
+    std::vector<SpawnGroup> spawns;
+
+    // The map's size as a canvas rectangle, 10 m inside each edge.
+    eng::Rect2 bounds() const;
+    glm::vec2 start_position() const;
+    std::vector<SpawnGroup> spawns_near(glm::vec2 p, float reach) const;
+    // A pair [x, z] in metres to a canvas point.
+    static glm::vec2 m2c(const eng::Json& pair);
+};
+
+} // namespace tol

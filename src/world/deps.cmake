@@ -1,0 +1,1 @@
+set(TOL_DEPS engine)

@@ -1,0 +1,111 @@
+// The tolmeric binary's screenshot run: an offline start writes a PNG after
+// six seconds and ends well; a capture that cannot be written ends badly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/io/io.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exit_code = -1;
+    std::string output;
+};
+
+// Runs the game with a real window: under Xvfb when it is installed and no
+// display is set, else on SDL's offscreen driver.
+RunResult run_game(const std::string& args, const fs::path& user_dir) {
+    const char* build = std::getenv("TOL_BUILD_DIR");
+    std::string bin = std::string(build ? build : ".") + "/tolmeric";
+    std::string env = "TOLMERIC_USER_DIR='" + user_dir.string() + "' ";
+    std::string cmd;
+    bool have_xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    if (have_xvfb && !std::getenv("DISPLAY"))
+        cmd = env + "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24' '" + bin + "' " + args;
+    else
+        cmd = env + "'" + bin + "' " + args;
+    cmd += " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    int status = pclose(p);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class ShotRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tol_e2e_shot_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "user");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb at(const eng::Image& img, int x, int y) {
+    const std::uint8_t* p = img.pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(ShotRun, OfflineShotShowsGroundDecorationAndHero) {
+    const fs::path shot = dir / "offline.png";
+    RunResult r = run_game("--offline --shot='" + shot.string() + "'", dir / "user");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("[shot] saving " + shot.string()), std::string::npos) << r.output;
+    ASSERT_TRUE(fs::exists(shot)) << r.output;
+    eng::Image img = eng::load_png_file(shot.string());
+    ASSERT_FALSE(img.empty());
+    ASSERT_GE(img.width, 320);
+    ASSERT_GE(img.height, 240);
+
+    // The hero stands at the centre of the view: its body is the terran orange.
+    int hero = 0;
+    for (int y = img.height / 2 - 60; y < img.height / 2 + 10; ++y)
+        for (int x = img.width / 2 - 20; x < img.width / 2 + 20; ++x) {
+            Rgb c = at(img, x, y);
+            hero += c.r > 180 && c.g > 90 && c.g < 150 && c.b < 80;
+        }
+    EXPECT_GT(hero, 100);
+
+    // The ground tile fills the view: muted, never the black clear colour.
+    int ground = 0, crystal = 0, total = 0;
+    for (int y = 0; y < img.height; y += 3)
+        for (int x = 0; x < img.width; x += 3) {
+            Rgb c = at(img, x, y);
+            ++total;
+            ground += c.r > 60 && c.r < 180 && c.g > 50 && c.g < 170 && c.b > 50 && c.b < 160;
+            crystal += c.b > 180 && c.g > 130 && c.r < 130;
+        }
+    EXPECT_GT(ground, total / 2);
+    // Crystals of the scatter are in view.
+    EXPECT_GT(crystal, 10);
+}
+
+TEST_F(ShotRun, ShotThatCannotBeWrittenEndsNonZero) {
+    // A file stands where the folder should be, so nothing can be written.
+    std::FILE* f = std::fopen((dir / "blocker").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const fs::path shot = dir / "blocker" / "x.png";
+    RunResult r = run_game("--offline --shot-delay=0.5 --shot='" + shot.string() + "'", dir / "user");
+    EXPECT_NE(r.exit_code, 0) << r.output;
+    EXPECT_FALSE(fs::exists(shot));
+    EXPECT_NE(r.output.find("[shot] cannot save"), std::string::npos) << r.output;
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// World3DView: the canvas/metre mapping and the camera placement.
+#include <gtest/gtest.h>
+
+#include "engine/canvas/xform2d.hpp"
+#include "engine/core/core.hpp"
+#include "world/world3d_view.hpp"
+
+using tol::World3DView;
+
+namespace {
+
+void expect_vec3(glm::vec3 got, glm::vec3 want, float eps = 1e-4f) {
+    EXPECT_NEAR(got.x, want.x, eps);
+    EXPECT_NEAR(got.y, want.y, eps);
+    EXPECT_NEAR(got.z, want.z, eps);
+}
+
+TEST(World3DViewCoords, MappingBothWays) {
+    glm::vec2 c = World3DView::to_2d({10.0f, 5.0f, -2.0f});
+    EXPECT_NEAR(c.x, 240.0f, 1e-4f);
+    EXPECT_NEAR(c.y, -30.853805f, 1e-4f);
+    // Back again: x and z kept, the height dropped.
+    expect_vec3(World3DView::to_3d(c), {10.0f, 0.0f, -2.0f});
+    expect_vec3(World3DView::to_3d({24.0f, 15.426902632476942f}), {1.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(World3DView::PPU * World3DView::SIN_ELEV, 15.426902632476942, 1e-12);
+    EXPECT_NEAR(World3DView::PPU * World3DView::COS_ELEV, 18.385066634855473, 1e-12);
+}
+
+TEST(World3DViewCoords, RoundTripsOverTheMap) {
+    for (float x = -1200.0f; x <= 1200.0f; x += 137.5f)
+        for (float y = -1200.0f; y <= 1200.0f; y += 91.25f) {
+            glm::vec2 back = World3DView::to_2d(World3DView::to_3d({x, y}));
+            EXPECT_NEAR(back.x, x, 1e-3f);
+            EXPECT_NEAR(back.y, y, 1e-3f);
+        }
+}
+
+// The canvas transform of a 2D camera centred on `centre` with zoom `z`.
+glm::mat3 camera_xform(glm::vec2 centre, float z, glm::vec2 screen) {
+    return eng::xform_translate(screen * 0.5f) * eng::xform_scale(glm::vec2(z)) * eng::xform_translate(-centre);
+}
+
+TEST(World3DViewCamera, FollowsTheTwoDimensionalCamera) {
+    glm::vec2 screen(1280.0f, 720.0f);
+    auto fit = World3DView::fit_camera(camera_xform({480.0f, 308.538f}, 1.0f, screen), screen);
+    ASSERT_TRUE(fit);
+    expect_vec3(fit->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
+    EXPECT_NEAR(fit->size, 30.0, 1e-6);
+    expect_vec3(fit->position, {20.0f, 51.423f, 81.284f}, 1e-3f);
+
+    auto zoomed = World3DView::fit_camera(camera_xform({480.0f, 308.538f}, 2.0f, screen), screen);
+    ASSERT_TRUE(zoomed);
+    EXPECT_NEAR(zoomed->size, 15.0, 1e-6);
+    expect_vec3(zoomed->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
+}
+
+TEST(World3DViewCamera, NoPlacementForAFlatOrFlippedCanvas) {
+    glm::vec2 screen(1280.0f, 720.0f);
+    EXPECT_FALSE(World3DView::fit_camera(eng::xform_scale({1.0f, 0.0f}), screen));
+    EXPECT_FALSE(World3DView::fit_camera(eng::xform_scale({1.0f, -1.0f}), screen));
+}
+
+TEST(World3DViewCamera, GroundPointsLandUnderTheirCanvasPoints) {
+    // Project ground points through the fitted orthographic camera and compare
+    // with where the 2D camera draws their canvas points.
+    glm::vec2 screen(1280.0f, 720.0f);
+    glm::mat3 t = camera_xform({-350.0f, 120.0f}, 1.6f, screen);
+    auto fit = World3DView::fit_camera(t, screen);
+    ASSERT_TRUE(fit);
+    eng::Camera3D cam;
+    cam.set_orthogonal(static_cast<float>(fit->size), 0.1f, 400.0f);
+    cam.look_at_from_position(fit->position, fit->focus, {0, 1, 0});
+    for (glm::vec3 g : {glm::vec3(-20, 0, 5), glm::vec3(-10, 0, 12), glm::vec3(-16, 0, 0)}) {
+        glm::vec3 px = cam.project(g, screen);
+        glm::vec2 want = eng::xform_point(t, World3DView::to_2d(g));
+        EXPECT_NEAR(px.x, want.x, 0.05f);
+        EXPECT_NEAR(px.y, want.y, 0.05f);
+    }
+}
+
+TEST(World3DViewLife, InstFollowsTheNewestView) {
+    eng::SceneTree tree;
+    EXPECT_EQ(World3DView::inst(), nullptr);
+    auto* a = tree.root()->add<World3DView>();
+    EXPECT_EQ(World3DView::inst(), a);
+    ASSERT_NE(a->cam, nullptr);
+    EXPECT_EQ(a->actors->name(), "Actors");
+    EXPECT_EQ(a->props->name(), "Props");
+    auto* b = tree.root()->add<World3DView>();
+    EXPECT_EQ(World3DView::inst(), b);
+    tree.root()->remove_child(a); // the older one leaves
+    EXPECT_EQ(World3DView::inst(), b);
+    tree.root()->remove_child(b);
+    EXPECT_EQ(World3DView::inst(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// Internal: the test server's state (touched only on the server thread).
+#pragma once
+#include <map>
+#include <set>
+#include <vector>
+
+#include "tools/test_server/transport.hpp"
+
+namespace tsrv {
+
+struct Account {
+    std::string uid, email, device, username;
+    std::string password;  // "pbkdf2-sha256$<rounds>$<salt b64>$<hash b64>", never the password
+    bool banned = false, deleted = false;
+    int gen = 0;  // tokens of an older generation are expired
+    bool hero = false;
+    std::string hero_name, race = "terran", cls = "blade";
+    int lvl = 1;
+};
+
+struct Conn {
+    std::string uid, sid;
+};
+
+struct Control {
+    int fail_count = 0, fail_code = 0;
+    std::string fail_message;
+    double delay = 0;
+    bool drop = false;
+};
+
+struct Core::State {
+    Options opts;
+    After after;
+    std::string secret;  // token signing key, random per server run
+    std::map<std::string, Account> accounts;  // by uid
+    std::map<std::string, std::string> by_email, by_device;
+    std::set<std::string> revoked;  // token ids
+    std::uint64_t next_id = 1;
+
+    std::map<std::string, std::function<Reply(const Call&)>> rpc, socket_rpc;
+    std::map<std::string, Control> controls;
+    bool echo = false;
+    std::set<std::string> matches;
+
+    std::map<std::uint64_t, Conn> conns;
+    std::map<std::string, std::uint64_t> conn_of;  // uid -> newest connection
+    std::vector<std::function<void(HttpOut)>> held;  // dropped HTTP requests, kept open
+
+    std::vector<Request> requests;
+    std::vector<Envelope> envelopes;
+    std::vector<MatchData> match_data;
+    std::vector<Joined> joins;
+};
+
+} // namespace tsrv

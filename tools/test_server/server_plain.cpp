@@ -1,0 +1,9 @@
+// Beast file: the test server over plain TCP.
+#include "tools/test_server/listener_impl.hpp"
+
+namespace tsrv {
+std::shared_ptr<Listener> make_plain_listener(boost::asio::io_context& io, Core& core, const Options& opts,
+                                              std::string& err) {
+    return detail::make_listener<false>(io, core, opts, err);
+}
+} // namespace tsrv

@@ -1,0 +1,230 @@
+// The test server's thread, its io_context and the thread-safe control API.
+#include <utility>  // before any Asio header (Boost 1.74 + C++20)
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include "engine/core/json.hpp"
+#include "tools/test_server/core_state.hpp"
+#include "tools/test_server/test_server.hpp"
+
+namespace asio = boost::asio;
+
+namespace tsrv {
+
+struct TestServer::Impl {
+    asio::io_context io{1};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
+    std::thread thread;
+    std::unique_ptr<Core> core;
+    std::shared_ptr<Listener> listener;
+    std::vector<std::shared_ptr<asio::steady_timer>> timers;
+    std::uint16_t port = 0;
+    bool tls = false, running = false;
+
+    // Runs fn on the server thread and waits for it (at once when already there).
+    template <class Fn> auto run(Fn fn) -> decltype(fn()) {
+        using R = decltype(fn());
+        if (!running || io.get_executor().running_in_this_thread()) return fn();
+        std::packaged_task<R()> task(std::move(fn));
+        auto fut = task.get_future();
+        asio::post(io, [&task] { task(); });
+        return fut.get();
+    }
+    template <class Fn> void later(Fn fn) {
+        if (!running) return fn();
+        asio::post(io, std::move(fn));
+    }
+};
+
+TestServer::TestServer() : _impl(std::make_unique<Impl>()) {}
+TestServer::~TestServer() { stop(); }
+
+std::string TestServer::start(const Options& options) {
+    stop();
+    auto& m = *_impl;
+    m.io.restart();
+    Impl* raw = &m;
+    m.core = std::make_unique<Core>(options, [raw](double secs, std::function<void()> fn) {
+        auto t = std::make_shared<asio::steady_timer>(raw->io);
+        t->expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(secs)));
+        raw->timers.push_back(t);
+        t->async_wait([raw, t, fn = std::move(fn)](const boost::system::error_code& ec) {
+            std::erase(raw->timers, t);
+            if (!ec) fn();
+        });
+    });
+    std::string err;
+    m.tls = !options.cert_file.empty() && !options.key_file.empty();
+    m.listener = m.tls ? make_tls_listener(m.io, *m.core, options, err) : make_plain_listener(m.io, *m.core, options, err);
+    if (!m.listener) {
+        m.core.reset();
+        return err;
+    }
+    m.core->transport = m.listener.get();
+    m.port = m.listener->port();
+    m.guard.emplace(m.io.get_executor());
+    m.running = true;
+    m.thread = std::thread([raw] { raw->io.run(); });
+    return "";
+}
+
+void TestServer::stop() {
+    auto& m = *_impl;
+    if (!m.running) return;
+    m.run([&m] {
+        m.listener->stop();
+        m.core->shutdown();
+        for (auto& t : m.timers) t->cancel();
+    });
+    m.running = false;
+    m.guard.reset();
+    m.io.stop();
+    if (m.thread.joinable()) m.thread.join();
+    m.timers.clear();
+    m.listener.reset();
+    m.core.reset();
+}
+
+bool TestServer::running() const { return _impl->running; }
+std::uint16_t TestServer::port() const { return _impl->port; }
+bool TestServer::tls() const { return _impl->tls; }
+
+#define ST (_impl->core->st)
+
+void TestServer::on_rpc(const std::string& id, std::function<Reply(const Call&)> fn) {
+    _impl->run([&] { ST->rpc[id] = fn; });
+}
+void TestServer::on_socket_rpc(const std::string& id, std::function<Reply(const Call&)> fn) {
+    _impl->run([&] { ST->socket_rpc[id] = fn; });
+}
+void TestServer::fail_next(const std::string& what, int code, const std::string& message, int count) {
+    _impl->run([&] {
+        auto& c = ST->controls[what];
+        c.fail_count = count;
+        c.fail_code = code;
+        c.fail_message = message;
+    });
+}
+void TestServer::set_delay(const std::string& what, double seconds) {
+    _impl->run([&] { ST->controls[what].delay = seconds; });
+}
+void TestServer::set_drop(const std::string& what, bool drop) {
+    _impl->run([&] { ST->controls[what].drop = drop; });
+}
+void TestServer::set_match_echo(bool echo) {
+    _impl->run([&] { ST->echo = echo; });
+}
+void TestServer::add_match(const std::string& match_id) {
+    _impl->run([&] { ST->matches.insert(match_id); });
+}
+
+namespace {
+std::uint64_t conn_of(Core& core, const std::string& uid) {
+    auto it = core.st->conn_of.find(uid);
+    return it == core.st->conn_of.end() ? 0 : it->second;
+}
+} // namespace
+
+void TestServer::push_match(const std::string& uid, const std::string& match, std::int64_t op,
+                            const std::string& data) {
+    send_raw(uid, eng::json_dump(eng::Json{{"msg", {{"match", match}, {"op", op}, {"data", data}}}}));
+}
+void TestServer::push_stream(const std::string& uid, const std::string& data) {
+    send_raw(uid, eng::json_dump(eng::Json{{"push", {{"data", data}}}}));
+}
+void TestServer::send_raw(const std::string& uid, const std::string& text) {
+    _impl->run([&] {
+        if (auto c = conn_of(*_impl->core, uid)) _impl->core->transport->send(c, text);
+    });
+}
+void TestServer::close_socket(const std::string& uid, bool abrupt) {
+    _impl->run([&] {
+        if (auto c = conn_of(*_impl->core, uid)) _impl->core->transport->close(c, abrupt);
+    });
+}
+void TestServer::freeze_socket(const std::string& uid) {
+    _impl->run([&] {
+        if (auto c = conn_of(*_impl->core, uid)) _impl->core->transport->freeze(c);
+    });
+}
+void TestServer::kick(const std::string& uid, const std::string& text) {
+    eng::Json d{{"op", 121}, {"d", {{"t", text}}}};
+    push_stream(uid, eng::json_dump(d));
+    close_socket(uid, false);
+}
+
+void TestServer::set_token_ttl(double token_seconds, double refresh_seconds) {
+    _impl->run([&] {
+        ST->opts.token_ttl = token_seconds;
+        ST->opts.refresh_ttl = refresh_seconds;
+    });
+}
+void TestServer::expire_tokens(const std::string& uid) {
+    _impl->run([&] {
+        auto it = ST->accounts.find(uid);
+        if (it != ST->accounts.end()) ++it->second.gen;
+    });
+}
+void TestServer::ban(const std::string& uid, bool banned) {
+    _impl->run([&] {
+        auto it = ST->accounts.find(uid);
+        if (it != ST->accounts.end()) it->second.banned = banned;
+    });
+}
+void TestServer::delete_account(const std::string& uid) {
+    _impl->run([&] {
+        auto it = ST->accounts.find(uid);
+        if (it != ST->accounts.end()) it->second.deleted = true;
+    });
+}
+std::string TestServer::uid_of_email(const std::string& email) {
+    return _impl->run([&]() -> std::string {
+        auto it = ST->by_email.find(email);
+        return it == ST->by_email.end() ? "" : it->second;
+    });
+}
+std::string TestServer::username_of(const std::string& uid) {
+    return _impl->run([&]() -> std::string {
+        auto it = ST->accounts.find(uid);
+        return it == ST->accounts.end() ? "" : it->second.username;
+    });
+}
+std::string TestServer::password_record(const std::string& email) {
+    return _impl->run([&]() -> std::string {
+        auto it = ST->by_email.find(email);
+        return it == ST->by_email.end() ? "" : ST->accounts[it->second].password;
+    });
+}
+
+std::vector<Request> TestServer::requests() {
+    return _impl->run([&] { return ST->requests; });
+}
+std::vector<Envelope> TestServer::envelopes() {
+    return _impl->run([&] { return ST->envelopes; });
+}
+std::vector<MatchData> TestServer::match_data() {
+    return _impl->run([&] { return ST->match_data; });
+}
+std::vector<Joined> TestServer::joins() {
+    return _impl->run([&] { return ST->joins; });
+}
+int TestServer::socket_count() {
+    return _impl->run([&] { return static_cast<int>(ST->conns.size()); });
+}
+void TestServer::clear_logs() {
+    _impl->run([&] {
+        ST->requests.clear();
+        ST->envelopes.clear();
+        ST->match_data.clear();
+        ST->joins.clear();
+    });
+}
+
+} // namespace tsrv

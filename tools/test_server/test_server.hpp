@@ -1,0 +1,125 @@
+// The local game test server: accounts, client RPCs and the realtime socket
+// of docs/protocol.md, on Boost.Beast, bound to a loopback address. It runs
+// its own io_context on its own thread (it is not part of the game); every
+// control call below is thread-safe (queued to that thread and, when it
+// gives a value, waited for). Script handlers run on the server thread.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tsrv {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;               // 0: a free port
+    std::string key;                      // the server key clients must present
+    std::string cert_file, key_file;      // both set: TLS (https/wss)
+    double token_ttl = 3600;              // seconds
+    double refresh_ttl = 30 * 86400;
+    int hash_iterations = 20000;          // PBKDF2-HMAC-SHA256 rounds for stored passwords
+    std::size_t max_body = 1u << 20;      // per HTTP body and per socket frame
+};
+
+// A scripted answer. code != 0 answers with that error; delay postpones the
+// answer (seconds); drop never answers.
+struct Reply {
+    int code = 0;
+    std::string message;
+    std::string payload = "{}";
+    double delay = 0;
+    bool drop = false;
+};
+
+// An RPC as the server received it.
+struct Call {
+    std::string uid, username, id, payload;
+};
+
+struct Request {
+    std::string method, target;
+    std::map<std::string, std::string> headers;  // lower-case names
+    std::string body;
+};
+
+struct Envelope {
+    std::string uid;
+    std::string text;
+};
+
+struct MatchData {
+    std::string uid, match;
+    std::int64_t op = 0;
+    std::string data;
+};
+
+struct Joined {
+    std::string uid, match;
+    std::map<std::string, std::string> meta;
+};
+
+class Core;
+
+class TestServer {
+public:
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Gives an error text, empty on success.
+    std::string start(const Options& options);
+    void stop();
+    bool running() const;
+    std::uint16_t port() const;
+    bool tls() const;
+
+    // --- scripting ---
+    // Client RPC (HTTP /api/rpc/<id>) and socket RPC handlers by id.
+    void on_rpc(const std::string& id, std::function<Reply(const Call&)> fn);
+    void on_socket_rpc(const std::string& id, std::function<Reply(const Call&)> fn);
+    // `what` is an HTTP path ("/api/account/email", "/api/rpc/get_hero"),
+    // "ws:upgrade", "ws:enter" or "ws:rpc:<id>".
+    void fail_next(const std::string& what, int code, const std::string& message, int count = 1);
+    void set_delay(const std::string& what, double seconds);  // 0 clears
+    void set_drop(const std::string& what, bool drop);
+    // Match data a client sends comes straight back to it.
+    void set_match_echo(bool echo);
+    void add_match(const std::string& match_id);
+
+    // --- pushes to the socket of a user ---
+    void push_match(const std::string& uid, const std::string& match, std::int64_t op, const std::string& data);
+    void push_stream(const std::string& uid, const std::string& data);
+    void send_raw(const std::string& uid, const std::string& text);
+    void close_socket(const std::string& uid, bool abrupt = false);
+    // The connection stays open but the server neither reads nor answers pings.
+    void freeze_socket(const std::string& uid);
+    void kick(const std::string& uid, const std::string& text);
+
+    // --- accounts ---
+    void set_token_ttl(double token_seconds, double refresh_seconds);
+    void expire_tokens(const std::string& uid);  // every token issued so far for uid stops working
+    void ban(const std::string& uid, bool banned = true);
+    void delete_account(const std::string& uid);
+    std::string uid_of_email(const std::string& email);
+    std::string username_of(const std::string& uid);
+    std::string password_record(const std::string& email);  // the stored salted hash, for tests
+
+    // --- logs ---
+    std::vector<Request> requests();
+    std::vector<Envelope> envelopes();
+    std::vector<MatchData> match_data();
+    std::vector<Joined> joins();
+    int socket_count();
+    void clear_logs();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace tsrv

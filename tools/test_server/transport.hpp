@@ -1,0 +1,70 @@
+// Internal: the seam between the server logic (core.cpp, no Beast) and the
+// Beast listeners (server_plain.cpp, server_tls.cpp).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tools/test_server/test_server.hpp"
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace tsrv {
+
+struct HttpIn {
+    std::string method, target;
+    std::map<std::string, std::string> headers;  // lower-case names
+    std::string body;
+};
+struct HttpOut {
+    int status = 200;
+    std::string body;
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void send(std::uint64_t conn, std::string text) = 0;
+    virtual void close(std::uint64_t conn, bool abrupt) = 0;
+    virtual void freeze(std::uint64_t conn) = 0;
+};
+
+class Listener : public Transport {
+public:
+    virtual std::uint16_t port() const = 0;
+    virtual void stop() = 0;
+};
+
+class Core {
+public:
+    using After = std::function<void(double, std::function<void()>)>;
+    Core(const Options& opts, After after);
+    ~Core();
+    Transport* transport = nullptr;
+
+    // HTTP: reply may be called later or never (a dropped request).
+    void http(const HttpIn& in, std::function<void(HttpOut)> reply);
+    HttpOut too_large();
+    // The WebSocket upgrade: true with uid set to accept, else refuse is the answer.
+    bool upgrade(const HttpIn& in, HttpOut& refuse, std::string& uid);
+    // Upgrades that are held open and never answered (the "ws:upgrade" drop control).
+    bool hold_upgrades();
+    void ws_open(std::uint64_t conn, const std::string& uid);
+    void ws_text(std::uint64_t conn, const std::string& text);
+    void ws_closed(std::uint64_t conn);
+    void shutdown();
+
+    struct State;
+    std::unique_ptr<State> st;
+};
+
+std::shared_ptr<Listener> make_plain_listener(boost::asio::io_context& io, Core& core, const Options& opts,
+                                              std::string& err);
+std::shared_ptr<Listener> make_tls_listener(boost::asio::io_context& io, Core& core, const Options& opts,
+                                            std::string& err);
+
+} // namespace tsrv
