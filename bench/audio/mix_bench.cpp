@@ -27,7 +27,8 @@ void BM_Mix32Voices(benchmark::State& state) {
     o.device = eng::AudioDeviceKind::NULL_DEVICE;
     o.rate = 48000;
     eng::Mixer& m = eng::Mixer::open(o);
-    for (const char* b : {"Music", "SFX", "UI", "Amb"}) m.add_bus(b);
+    for (const char* b : {"Music", "SFX", "UI", "Amb"})
+        m.add_bus(b);
     m.set_listener({640, 360});
 
     std::vector<std::unique_ptr<eng::AudioPlayer>> players;
@@ -56,7 +57,8 @@ void BM_Mix32Voices(benchmark::State& state) {
         p->set_pitch_scale(0.95f + 0.004f * i);
         players.push_back(std::move(p));
     }
-    for (auto& p : players) p->play();
+    for (auto& p : players)
+        p->play();
 
     std::vector<float> out(static_cast<std::size_t>(frames) * 2);
     for (auto _ : state) {
@@ -64,9 +66,9 @@ void BM_Mix32Voices(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["voices"] = m.voice_count();
-    state.counters["cpu_percent"] = benchmark::Counter(static_cast<double>(frames) / o.rate / 100.0,
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["cpu_percent"] =
+        benchmark::Counter(static_cast<double>(frames) / o.rate / 100.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     players.clear();
     eng::Mixer::close();
 }

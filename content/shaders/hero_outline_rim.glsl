@@ -7,9 +7,8 @@ uniform float width_px = 2.5;
 #ifdef VERTEX
 void main() {
     mat4 w = world_matrix();
-    vec3 n = normalize(mat3(w) * NORMAL);
     vec4 clip = to_clip((w * vec4(POSITION, 1.0)).xyz);
-    vec2 dir = (PROJECTION_MATRIX * VIEW_MATRIX * vec4(n, 0.0)).xy;
+    vec2 dir = (PROJECTION_MATRIX * VIEW_MATRIX * vec4(mat3(w) * outline_direction(), 0.0)).xy;
     float len = length(dir);
     if (len > 1e-5) clip.xy += dir / len * width_px * 2.0 / VIEWPORT_SIZE * clip.w;
     // Just in front of the near plane: the silhouette's depth of 0 still wins.

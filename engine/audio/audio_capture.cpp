@@ -11,7 +11,9 @@ namespace eng {
 
 AudioCapture::AudioCapture(bool null_device, bool fell_back) : _null(null_device), _fell_back(fell_back) {}
 
-AudioCapture::~AudioCapture() { stop(); }
+AudioCapture::~AudioCapture() {
+    stop();
+}
 
 bool AudioCapture::input_available() const {
     if (_null) {

@@ -11,7 +11,7 @@
 namespace eng {
 
 class AudioCapture {
-public:
+  public:
     // Longest recording kept; older audio is dropped beyond it.
     static constexpr double MAX_SECONDS = 120.0;
 
@@ -40,7 +40,7 @@ public:
     // Null device: appends the frames the elapsed time covers (called by the Mixer).
     void advance(double seconds);
 
-private:
+  private:
     static void sdl_callback(void* self, std::uint8_t* stream, int len);
     void append(const std::uint8_t* bytes, std::size_t n); // lock held
     std::size_t max_bytes() const;

@@ -29,17 +29,22 @@ size_t mem_read(void* ptr, size_t size, size_t nmemb, void* src) {
 
 int mem_seek(void* src, ogg_int64_t off, int whence) {
     auto* f = static_cast<MemFile*>(src);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->pos)
-                                                                   : static_cast<ogg_int64_t>(f->size);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->pos)
+                                            : static_cast<ogg_int64_t>(f->size);
     ogg_int64_t p = base + off;
     if (p < 0 || p > static_cast<ogg_int64_t>(f->size)) return -1;
     f->pos = static_cast<std::size_t>(p);
     return 0;
 }
 
-long mem_tell(void* src) { return static_cast<long>(static_cast<MemFile*>(src)->pos); }
+long mem_tell(void* src) {
+    return static_cast<long>(static_cast<MemFile*>(src)->pos);
+}
 
-std::uint32_t rd16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+std::uint32_t rd16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 std::uint32_t rd32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

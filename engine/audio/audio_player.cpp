@@ -55,7 +55,9 @@ double AudioPlayer::playback_position() const {
     return p < 0 ? 0.0 : p;
 }
 
-void AudioPlayer::_exit_tree() { stop(); }
+void AudioPlayer::_exit_tree() {
+    stop();
+}
 
 void AudioPlayer::voice_finished(VoiceId id) {
     if (id != _voice) return;

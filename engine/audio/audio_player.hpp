@@ -14,7 +14,7 @@ namespace eng {
 class AudioStream;
 
 class AudioPlayer : public Node {
-public:
+  public:
     explicit AudioPlayer(std::string name = "AudioPlayer");
     ~AudioPlayer() override;
 
@@ -41,12 +41,12 @@ public:
 
     void _exit_tree() override;
 
-protected:
+  protected:
     // Pushes changed parameters to a playing voice.
     void sync_params();
     VoiceParams _params;
 
-private:
+  private:
     friend class Mixer;
     void voice_finished(VoiceId id);
     void voice_lost(VoiceId id);

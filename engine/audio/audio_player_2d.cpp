@@ -2,7 +2,9 @@
 
 namespace eng {
 
-AudioPlayer2D::AudioPlayer2D(std::string name) : AudioPlayer(std::move(name)) { _params.spatial = true; }
+AudioPlayer2D::AudioPlayer2D(std::string name) : AudioPlayer(std::move(name)) {
+    _params.spatial = true;
+}
 
 void AudioPlayer2D::set_position(glm::vec2 position) {
     _params.position = position;

@@ -10,7 +10,7 @@
 namespace eng {
 
 class AudioPlayer2D : public AudioPlayer {
-public:
+  public:
     explicit AudioPlayer2D(std::string name = "AudioPlayer2D");
 
     void set_position(glm::vec2 position);

@@ -10,7 +10,7 @@
 namespace eng {
 
 class AudioStream {
-public:
+  public:
     using Samples = std::vector<std::int16_t>;
 
     AudioStream(std::shared_ptr<const Samples> samples, int rate, int channels);
@@ -42,7 +42,7 @@ public:
     bool loop() const { return _loop; }
     void set_loop(bool loop) { _loop = loop; }
 
-private:
+  private:
     std::shared_ptr<const Samples> _samples;
     int _rate;
     int _channels;

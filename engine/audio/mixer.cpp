@@ -47,7 +47,9 @@ void Mixer::close() {
     old.reset();
 }
 
-bool Mixer::is_open() { return g_mixer != nullptr; }
+bool Mixer::is_open() {
+    return g_mixer != nullptr;
+}
 
 Mixer::Mixer(const MixerOptions& options) : _opt(options) {
     _opt.rate = std::clamp(_opt.rate, 8000, 192000);
@@ -223,8 +225,8 @@ void Mixer::apply_params(Voice& v, const VoiceParams& p) {
     v.panning_strength = std::clamp(p.panning_strength, 0.0f, 1.0f);
 }
 
-VoiceId Mixer::start_voice(AudioPlayer* owner, std::shared_ptr<const AudioStream> stream, const VoiceParams& p,
-                           double from_seconds) {
+VoiceId Mixer::start_voice(AudioPlayer* owner, std::shared_ptr<const AudioStream> stream,
+                           const VoiceParams& p, double from_seconds) {
     if (!stream || stream->frames() <= 0) return 0;
     Voice v;
     v.samples = stream->samples();
@@ -349,12 +351,15 @@ void Mixer::mix_locked(float* out, int frames) {
             pos += step;
         }
         if (pos >= end) {
-            if (v.loop) pos = std::fmod(pos, nd);
-            else v.done = true;
+            if (v.loop)
+                pos = std::fmod(pos, nd);
+            else
+                v.done = true;
         }
         v.pos = pos;
     }
-    for (int i = 0; i < frames * CHANNELS; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < frames * CHANNELS; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void Mixer::update(double real_seconds) {
@@ -378,7 +383,8 @@ void Mixer::update(double real_seconds) {
                 total -= n;
             }
             // Trimmed in batches so a long headless run does not move the whole buffer every frame.
-            if (_output.size() > 2 * keep) _output.erase(_output.begin(), _output.end() - static_cast<long>(keep));
+            if (_output.size() > 2 * keep)
+                _output.erase(_output.begin(), _output.end() - static_cast<long>(keep));
         }
         for (auto it = _voices.begin(); it != _voices.end();) {
             if (it->done) {

@@ -56,7 +56,7 @@ struct VoiceParams {
 using VoiceId = std::uint64_t;
 
 class Mixer : public Lifetime {
-public:
+  public:
     static constexpr int CHANNELS = 2;
 
     // The mixer of this process, opened with the default options on first use.
@@ -119,7 +119,7 @@ public:
     // Seconds into the stream; -1 for a voice that is gone.
     double voice_position(VoiceId id) const;
 
-private:
+  private:
     struct Bus {
         std::string name;
         int parent = -1;
@@ -131,7 +131,7 @@ private:
         std::shared_ptr<const std::vector<std::int16_t>> samples;
         std::int64_t frames = 0;
         int channels = 1;
-        double pos = 0.0;  // in source frames
+        double pos = 0.0;       // in source frames
         double base_step = 1.0; // source rate / mix rate
         bool loop = false;
         bool done = false;
@@ -146,7 +146,7 @@ private:
     explicit Mixer(const MixerOptions& options);
     static void sdl_callback(void* self, std::uint8_t* stream, int len);
     bool open_sdl();
-    int find_bus(const std::string& name) const; // lock held
+    int find_bus(const std::string& name) const;       // lock held
     void apply_params(Voice& v, const VoiceParams& p); // lock held
     void mix_locked(float* out, int frames);
     void drop_players(); // stops every player without a signal

@@ -43,7 +43,8 @@ std::string encode_vorbis(const std::vector<std::int16_t>& samples, int channels
     ogg_stream_packetin(&os, &header_comm);
     ogg_stream_packetin(&os, &header_code);
     ogg_page og;
-    while (ogg_stream_flush(&os, &og) != 0) append_page(og, out);
+    while (ogg_stream_flush(&os, &og) != 0)
+        append_page(og, out);
 
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     const std::size_t chunk = 1024;
@@ -74,7 +75,8 @@ std::string encode_vorbis(const std::vector<std::int16_t>& samples, int channels
             }
         }
         if (n == 0 && !eos) {
-            while (ogg_stream_flush(&os, &og) != 0) append_page(og, out);
+            while (ogg_stream_flush(&os, &og) != 0)
+                append_page(og, out);
             eos = true;
         }
     }

@@ -35,7 +35,22 @@ void CanvasBatcher::record(Node* root) {
     if (root) record_walk(root);
 }
 
-std::vector<CanvasItem*> CanvasBatcher::last_order() const { return _order; }
+std::vector<CanvasItem*> CanvasBatcher::last_order() const {
+    std::vector<CanvasItem*> out;
+    for (std::size_t gi : _group_order)
+        for (auto& e : _groups[gi].entries) out.push_back(e.item);
+    return out;
+}
+
+int CanvasBatcher::new_group(int layer, const glm::mat3& base) {
+    if (_group_count == _groups.size()) _groups.emplace_back();
+    Group& g = _groups[_group_count];
+    g.layer = layer;
+    g.seq = _seq++;
+    g.base = base;
+    g.entries.clear();
+    return int(_group_count++);
+}
 
 void CanvasBatcher::walk_children(Node* n, const Ctx& ctx, int group, bool y_sort) {
     int c = n->child_count();
@@ -47,44 +62,49 @@ void CanvasBatcher::walk_children(Node* n, const Ctx& ctx, int group, bool y_sor
     std::size_t base = _sort_scratch.size();
     for (int i = 0; i < c; ++i) {
         Node* ch = n->child(i);
-        float y = 0.0f;
-        if (auto* ci = dynamic_cast<CanvasItem*>(ch)) y = xform_origin(ci->get_transform()).y;
-        _sort_scratch.emplace_back(y, ch);
+        auto* ci = dynamic_cast<CanvasItem*>(ch);
+        _sort_scratch.push_back({ci ? xform_origin(ci->get_transform()).y : 0.0f, ch, ci});
     }
-    std::stable_sort(_sort_scratch.begin() + std::ptrdiff_t(base), _sort_scratch.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Node*> order;
-    order.reserve(std::size_t(c));
-    for (std::size_t i = base; i < _sort_scratch.size(); ++i) order.push_back(_sort_scratch[i].second);
+    auto by_y = [](const SortItem& a, const SortItem& b) { return a.y < b.y; };
+    auto first = _sort_scratch.begin() + std::ptrdiff_t(base);
+    if (!std::is_sorted(first, _sort_scratch.end(), by_y)) std::stable_sort(first, _sort_scratch.end(), by_y);
+    // Walking may sort nested containers into the same scratch, so index, don't iterate.
+    for (std::size_t i = base; i < base + std::size_t(c); ++i) {
+        SortItem it = _sort_scratch[i];
+        if (it.item) walk_item(it.item, ctx, group);
+        else walk(it.node, ctx, group);
+    }
     _sort_scratch.resize(base);
-    for (Node* ch : order) walk(ch, ctx, group);
+}
+
+void CanvasBatcher::walk_item(CanvasItem* ci, const Ctx& ctx, int group) {
+    if (!ci->is_visible()) return;
+    ci->update_draw_list();
+    Ctx me;
+    me.xform = ctx.xform * ci->get_transform();
+    me.modulate = ctx.modulate * ci->modulate();
+    me.z = ci->z_as_relative() ? ctx.z + ci->z_index() : ci->z_index();
+    me.z = std::clamp(me.z, CANVAS_ITEM_Z_MIN, CANVAS_ITEM_Z_MAX);
+    me.clip = ctx.clip;
+    if (ci->clip_children()) {
+        Rect2 r = xform_rect(me.xform, ci->get_clip_rect());
+        if (ctx.clip >= 0) r = r.intersection(_clips[std::size_t(ctx.clip)]);
+        _clips.push_back(r);
+        me.clip = int(_clips.size()) - 1;
+    }
+    _groups[std::size_t(group)].entries.push_back({ci, me.xform, me.modulate * ci->self_modulate(), me.z, _seq++, me.clip});
+    if (ci->child_count() > 0) walk_children(ci, me, group, ci->y_sort_enabled());
 }
 
 void CanvasBatcher::walk(Node* n, const Ctx& ctx, int group) {
     if (auto* ci = dynamic_cast<CanvasItem*>(n)) {
-        if (!ci->is_visible()) return;
-        ci->update_draw_list();
-        Ctx me;
-        me.xform = ctx.xform * ci->get_transform();
-        me.modulate = ctx.modulate * ci->modulate();
-        me.z = std::clamp(ci->z_as_relative() ? ctx.z + ci->z_index() : ci->z_index(), CANVAS_ITEM_Z_MIN,
-                          CANVAS_ITEM_Z_MAX);
-        me.clip = ctx.clip;
-        if (ci->clip_children()) {
-            Rect2 r = xform_rect(me.xform, ci->get_clip_rect());
-            if (ctx.clip >= 0) r = r.intersection(_clips[std::size_t(ctx.clip)]);
-            _clips.push_back(r);
-            me.clip = int(_clips.size()) - 1;
-        }
-        _groups[std::size_t(group)].entries.push_back({ci, me.xform, me.modulate * ci->self_modulate(), me.z, _seq++, me.clip});
-        walk_children(n, me, group, ci->y_sort_enabled());
+        walk_item(ci, ctx, group);
         return;
     }
     if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
         if (!layer->is_visible()) return;
-        _groups.push_back({layer->layer(), _seq++, layer->get_final_transform(), {}});
-        int g = int(_groups.size()) - 1;
-        Ctx lc{_groups.back().base, Color(), 0, -1};
+        int g = new_group(layer->layer(), layer->get_final_transform());
+        Ctx lc{_groups[std::size_t(g)].base, Color(), 0, -1};
         walk_children(n, lc, g, false);
         return;
     }
@@ -95,26 +115,31 @@ void CanvasBatcher::walk(Node* n, const Ctx& ctx, int group) {
 
 void CanvasBatcher::build(Node* root, glm::vec2 view_size, CanvasFrame& out) {
     out.clear();
-    _groups.clear();
+    _group_count = 0;
     _clips.clear();
-    _order.clear();
     _seq = 0;
     CanvasView::set_size(view_size);
     _camera = glm::mat3(1.0f);
     if (root) {
         if (Camera2D* cam = Camera2D::current(root->tree())) _camera = cam->get_canvas_transform();
     }
-    _groups.push_back({0, _seq++, _camera, {}});
+    new_group(0, _camera);
     if (root) walk(root, Ctx{_camera, Color(), 0, -1}, 0);
-    std::stable_sort(_groups.begin(), _groups.end(), [](const Group& a, const Group& b) { return a.layer < b.layer; });
-    for (auto& g : _groups) {
-        bool flat = std::all_of(g.entries.begin(), g.entries.end(), [&](const Entry& e) { return e.z == g.entries.front().z; });
+    _group_order.resize(_group_count);
+    for (std::size_t i = 0; i < _group_count; ++i) _group_order[i] = i;
+    std::stable_sort(_group_order.begin(), _group_order.end(),
+                     [&](std::size_t a, std::size_t b) { return _groups[a].layer < _groups[b].layer; });
+    for (std::size_t gi : _group_order) {
+        Group& g = _groups[gi];
+        bool flat = true;
+        for (auto& e : g.entries)
+            if (e.z != g.entries.front().z) {
+                flat = false;
+                break;
+            }
         if (!flat)
             std::stable_sort(g.entries.begin(), g.entries.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });
-        for (auto& e : g.entries) {
-            _order.push_back(e.item);
-            emit(e, out);
-        }
+        for (auto& e : g.entries) emit(e, out);
     }
 }
 
@@ -163,12 +188,20 @@ void CanvasBatcher::emit(const Entry& e, CanvasFrame& out) {
         glm::vec2 white = remap ? b.texture->white_texel() : glm::vec2(0.0f);
         std::uint32_t base = std::uint32_t(out.vertices.size());
         const CanvasVertex* src = dl.vertices.data() + c.first_vertex;
+        out.vertices.resize(base + c.vertex_count);
+        CanvasVertex* dst = out.vertices.data() + base;
+        const Color mod = e.modulate;
         for (std::uint32_t i = 0; i < c.vertex_count; ++i) {
             const CanvasVertex& v = src[i];
-            out.vertices.push_back({xform_point(m, v.pos), remap ? white : v.uv, v.color * e.modulate});
+            dst[i].pos = xform_point(m, v.pos);
+            dst[i].uv = remap ? white : v.uv;
+            dst[i].color = v.color * mod;
         }
+        std::size_t ib = out.indices.size();
+        out.indices.resize(ib + c.index_count);
         const std::uint32_t* idx = dl.indices.data() + c.first_index;
-        for (std::uint32_t i = 0; i < c.index_count; ++i) out.indices.push_back(base + idx[i]);
+        std::uint32_t* di = out.indices.data() + ib;
+        for (std::uint32_t i = 0; i < c.index_count; ++i) di[i] = base + idx[i];
         b.index_count += c.index_count;
         out.primitives += int(c.index_count / 3);
     }
@@ -190,8 +223,15 @@ void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod,
     float clip_x = run.clip_width >= 0.0f ? o.x + run.clip_width * sc.x : 1e30f;
     // Glyph metrics are at px; local units per pixel when not snapping.
     float inv = run.size / px;
-    for (const PlacedChar& ch : run.chars) {
-        const Glyph& g = font->glyph(ch.codepoint, px4, out4);
+    if (run.cached_px4 != px4 || run.cached_outline4 != out4) {
+        run.cached_glyphs.clear();
+        for (const PlacedChar& ch : run.chars) run.cached_glyphs.push_back(&font->glyph(ch.codepoint, px4, out4));
+        run.cached_px4 = px4;
+        run.cached_outline4 = out4;
+    }
+    for (std::size_t gi = 0; gi < run.chars.size(); ++gi) {
+        const PlacedChar& ch = run.chars[gi];
+        const Glyph& g = *run.cached_glyphs[gi];
         if (g.page < 0) continue;
         Texture* page = font->page(g.page);
         glm::vec2 p0, p1;

@@ -65,17 +65,25 @@ private:
         int clip;
     };
     void walk(Node* n, const Ctx& ctx, int group);
+    void walk_item(CanvasItem* ci, const Ctx& ctx, int group);
     void walk_children(Node* n, const Ctx& ctx, int group, bool y_sort);
     void emit(const Entry& e, CanvasFrame& out);
     void emit_text(const TextRun& run, const glm::mat3& m, Color mod, const Entry& e, CanvasFrame& out);
     CanvasBatch& batch_for(Texture* tex, const Entry& e, CanvasFrame& out, bool plain);
 
-    std::vector<Group> _groups;
+    std::vector<Group> _groups; // kept between frames for their capacity
+    std::size_t _group_count = 0;
+    int new_group(int layer, const glm::mat3& base);
     std::vector<Rect2> _clips;
     std::uint32_t _seq = 0;
     glm::mat3 _camera{1.0f};
-    std::vector<std::pair<float, Node*>> _sort_scratch;
-    std::vector<CanvasItem*> _order;
+    struct SortItem {
+        float y;
+        Node* node;
+        CanvasItem* item; // node as a canvas item, or null
+    };
+    std::vector<SortItem> _sort_scratch;
+    std::vector<std::size_t> _group_order;
 };
 
 } // namespace eng

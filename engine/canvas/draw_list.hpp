@@ -64,6 +64,9 @@ struct TextRun {
     std::vector<PlacedChar> chars;
     glm::mat3 xform{1.0f};
     bool has_xform = false;
+    // The glyphs of the last pixel size it was batched at (the atlas keeps them).
+    mutable int cached_px4 = -1, cached_outline4 = -1;
+    mutable std::vector<const Glyph*> cached_glyphs;
 };
 
 class DrawList {

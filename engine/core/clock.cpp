@@ -65,13 +65,17 @@ void Clock::set_manual(bool manual, double unix_start) {
     g_manual_unix_start = unix_start;
 }
 
-bool Clock::is_manual() { return g_manual; }
+bool Clock::is_manual() {
+    return g_manual;
+}
 
 void Clock::advance(double seconds) {
     if (!g_manual || !(seconds > 0)) return;
     g_manual_ns += static_cast<std::int64_t>(std::llround(seconds * 1e9));
 }
 
-void Clock::set_utc_offset_minutes(int minutes) { g_manual_offset = minutes; }
+void Clock::set_utc_offset_minutes(int minutes) {
+    g_manual_offset = minutes;
+}
 
 } // namespace eng

@@ -10,7 +10,7 @@ struct DateTime {
 };
 
 class Clock {
-public:
+  public:
     static std::uint64_t ticks_msec();
     static double ticks_sec() { return ticks_msec() / 1000.0; }
     static double unix_time();

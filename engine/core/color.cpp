@@ -15,7 +15,9 @@ int hexval(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-int to8(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+int to8(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 bool parse_hex(std::string_view h, Color& out) {
     if (!h.empty() && h[0] == '#') h.remove_prefix(1);
@@ -25,9 +27,11 @@ bool parse_hex(std::string_view h, Color& out) {
         if ((v[i] = hexval(h[i])) < 0) return false;
     int c[4] = {255, 255, 255, 255};
     if (h.size() <= 4)
-        for (std::size_t i = 0; i < h.size(); ++i) c[i] = v[i] * 17;
+        for (std::size_t i = 0; i < h.size(); ++i)
+            c[i] = v[i] * 17;
     else
-        for (std::size_t i = 0; i < h.size() / 2; ++i) c[i] = v[2 * i] * 16 + v[2 * i + 1];
+        for (std::size_t i = 0; i < h.size() / 2; ++i)
+            c[i] = v[2 * i] * 16 + v[2 * i + 1];
     out = Color::from_rgba8(c[0], c[1], c[2], c[3]);
     return true;
 }
@@ -43,7 +47,9 @@ Color Color::from_hex(std::string_view hex, Color fallback) {
     return parse_hex(hex, c) ? c : fallback;
 }
 
-Color Color::from_hex(std::string_view hex) { return from_hex(hex, Color(1, 1, 1, 1)); }
+Color Color::from_hex(std::string_view hex) {
+    return from_hex(hex, Color(1, 1, 1, 1));
+}
 
 bool Color::parse(std::string_view text, Color& out) {
     std::string t = to_lower(trim(text));
@@ -52,10 +58,18 @@ bool Color::parse(std::string_view text, Color& out) {
         Color c;
     };
     static const Named names[] = {
-        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},      {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},       {"yellow", {1, 1, 0, 1}},
-        {"cyan", {0, 1, 1, 1}},       {"magenta", {1, 0, 1, 1}},    {"gray", {0.745f, 0.745f, 0.745f, 1}},
-        {"grey", {0.745f, 0.745f, 0.745f, 1}}, {"orange", {1, 0.647f, 0, 1}}, {"transparent", {1, 1, 1, 0}},
+        {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 1, 0, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"gray", {0.745f, 0.745f, 0.745f, 1}},
+        {"grey", {0.745f, 0.745f, 0.745f, 1}},
+        {"orange", {1, 0.647f, 0, 1}},
+        {"transparent", {1, 1, 1, 0}},
     };
     for (auto& n : names)
         if (t == n.name) {
@@ -67,8 +81,10 @@ bool Color::parse(std::string_view text, Color& out) {
 
 std::string Color::to_hex(bool with_alpha) const {
     char buf[16];
-    if (with_alpha) std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", to8(r), to8(g), to8(b), to8(a));
-    else std::snprintf(buf, sizeof buf, "#%02x%02x%02x", to8(r), to8(g), to8(b));
+    if (with_alpha)
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", to8(r), to8(g), to8(b), to8(a));
+    else
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", to8(r), to8(g), to8(b));
     return buf;
 }
 

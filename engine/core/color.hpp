@@ -56,6 +56,8 @@ struct Color {
     static constexpr Color transparent() { return {1, 1, 1, 0}; }
 };
 
-inline Color operator*(float s, const Color& c) { return c * s; }
+inline Color operator*(float s, const Color& c) {
+    return c * s;
+}
 
 } // namespace eng

@@ -34,11 +34,21 @@ std::string quote(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 char buf[8];
@@ -68,27 +78,48 @@ bool unquote(const std::string& s, std::size_t& pos, std::string& out) {
         if (pos >= s.size()) return false;
         char e = s[pos++];
         switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '/':
+            out += '/';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
         case 'u': {
             if (pos + 4 > s.size()) return false;
             unsigned v = 0;
             for (int i = 0; i < 4; ++i) {
                 char h = s[pos++];
                 v <<= 4;
-                if (h >= '0' && h <= '9') v |= static_cast<unsigned>(h - '0');
-                else if (h >= 'a' && h <= 'f') v |= static_cast<unsigned>(h - 'a' + 10);
-                else if (h >= 'A' && h <= 'F') v |= static_cast<unsigned>(h - 'A' + 10);
-                else return false;
+                if (h >= '0' && h <= '9')
+                    v |= static_cast<unsigned>(h - '0');
+                else if (h >= 'a' && h <= 'f')
+                    v |= static_cast<unsigned>(h - 'a' + 10);
+                else if (h >= 'A' && h <= 'F')
+                    v |= static_cast<unsigned>(h - 'A' + 10);
+                else
+                    return false;
             }
             // Code points of the BMP as UTF-8 (what quote() writes is < 0x80).
-            if (v < 0x80) out += static_cast<char>(v);
+            if (v < 0x80)
+                out += static_cast<char>(v);
             else if (v < 0x800) {
                 out += static_cast<char>(0xC0 | (v >> 6));
                 out += static_cast<char>(0x80 | (v & 0x3F));
@@ -99,7 +130,8 @@ bool unquote(const std::string& s, std::size_t& pos, std::string& out) {
             }
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return false;
@@ -224,7 +256,9 @@ void ConfigFile::set_value(const std::string& section, const std::string& key, V
     sec->entries.emplace_back(key, std::move(v));
 }
 
-bool ConfigFile::has_section(const std::string& section) const { return find(section) != nullptr; }
+bool ConfigFile::has_section(const std::string& section) const {
+    return find(section) != nullptr;
+}
 
 bool ConfigFile::has_section_key(const std::string& section, const std::string& key) const {
     return get(section, key).has_value();
@@ -296,14 +330,16 @@ Json ConfigFile::get_json(const std::string& s, const std::string& k, const Json
 
 std::vector<std::string> ConfigFile::sections() const {
     std::vector<std::string> out;
-    for (auto& s : _sections) out.push_back(s.name);
+    for (auto& s : _sections)
+        out.push_back(s.name);
     return out;
 }
 
 std::vector<std::string> ConfigFile::keys(const std::string& section) const {
     std::vector<std::string> out;
     if (const Section* s = find(section))
-        for (auto& e : s->entries) out.push_back(e.first);
+        for (auto& e : s->entries)
+            out.push_back(e.first);
     return out;
 }
 
@@ -373,12 +409,14 @@ std::string ConfigFile::parse(const std::string& text) {
         if (t[0] == '"') {
             std::size_t p = 0;
             if (!unquote(t, p, key)) return err("a bad quoted key");
-            while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
+            while (p < t.size() && (t[p] == ' ' || t[p] == '\t'))
+                ++p;
             if (p >= t.size() || t[p] != '=') return err("a key without '='");
             eq = p;
         } else {
             eq = t.find('=');
-            if (eq == std::string::npos) return err("a line that is neither a section, a key=value nor a comment");
+            if (eq == std::string::npos)
+                return err("a line that is neither a section, a key=value nor a comment");
             key = trim(t.substr(0, eq));
             if (key.empty()) return err("an empty key");
         }

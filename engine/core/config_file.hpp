@@ -27,7 +27,7 @@
 namespace eng {
 
 class ConfigFile {
-public:
+  public:
     using Value = std::variant<double, std::int64_t, bool, std::string, glm::vec2, Json>;
 
     // Setting a value replaces the old one (of any type).
@@ -35,7 +35,9 @@ public:
     void set_double(const std::string& s, const std::string& k, double v) { set_value(s, k, v); }
     void set_int(const std::string& s, const std::string& k, std::int64_t v) { set_value(s, k, v); }
     void set_bool(const std::string& s, const std::string& k, bool v) { set_value(s, k, v); }
-    void set_string(const std::string& s, const std::string& k, std::string v) { set_value(s, k, std::move(v)); }
+    void set_string(const std::string& s, const std::string& k, std::string v) {
+        set_value(s, k, std::move(v));
+    }
     void set_vec2(const std::string& s, const std::string& k, glm::vec2 v) { set_value(s, k, v); }
     void set_json(const std::string& s, const std::string& k, Json v) { set_value(s, k, std::move(v)); }
 
@@ -74,7 +76,7 @@ public:
     static std::string encode_value(const Value& v);
     static bool decode_value(const std::string& text, Value& out);
 
-private:
+  private:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, Value>> entries;

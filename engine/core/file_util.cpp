@@ -20,7 +20,9 @@ std::string errtext(const char* what, const std::string& path, int err) {
 }
 } // namespace
 
-void fail_next_atomic_write_for_test() { g_fail_next = true; }
+void fail_next_atomic_write_for_test() {
+    g_fail_next = true;
+}
 
 std::string write_file_atomic(const std::string& path, std::string_view data, bool owner_only) {
     if (path.empty()) return "empty path";

@@ -43,7 +43,7 @@ template <class T> struct PromiseLink {
 } // namespace detail
 
 template <class T> class Promise {
-public:
+  public:
     Promise()
         : _st(std::make_shared<detail::FutureState<T>>()),
           _link(std::make_shared<detail::PromiseLink<T>>(_st)) {}
@@ -55,18 +55,19 @@ public:
         st->value = std::move(value);
         auto waiters = std::move(st->waiters);
         st->waiters.clear();
-        for (auto& w : waiters) w(*st->value);
+        for (auto& w : waiters)
+            w(*st->value);
     }
     bool is_set() const { return _st->value.has_value(); }
 
-private:
+  private:
     friend class Future<T>;
     std::shared_ptr<detail::FutureState<T>> _st;
     std::shared_ptr<detail::PromiseLink<T>> _link;
 };
 
 template <class T> class Future {
-public:
+  public:
     Future() = default;
     static Future ready(T value) {
         Promise<T> p;
@@ -82,8 +83,10 @@ public:
     // Calls fn with the value when it arrives (at once if it has).
     void then(std::function<void(const T&)> fn) const {
         if (!_st || _st->abandoned) return;
-        if (_st->value) fn(*_st->value);
-        else _st->waiters.push_back(std::move(fn));
+        if (_st->value)
+            fn(*_st->value);
+        else
+            _st->waiters.push_back(std::move(fn));
     }
     template <class Owner> void then(const Owner* owner, std::function<void(const T&)> fn) const {
         std::weak_ptr<void> life = owner->life();
@@ -102,12 +105,14 @@ public:
     }
     T await_resume() const { return _st && _st->value ? *_st->value : T{}; }
 
-private:
+  private:
     friend class Promise<T>;
     explicit Future(std::shared_ptr<detail::FutureState<T>> st) : _st(std::move(st)) {}
     std::shared_ptr<detail::FutureState<T>> _st;
 };
 
-template <class T> Future<T> Promise<T>::future() const { return Future<T>(_st); }
+template <class T> Future<T> Promise<T>::future() const {
+    return Future<T>(_st);
+}
 
 } // namespace eng

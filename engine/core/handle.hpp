@@ -6,7 +6,7 @@
 namespace eng {
 
 template <class T> class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) : _p(p) {
@@ -29,7 +29,7 @@ public:
     bool operator==(const Handle& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     T* _p = nullptr;
     std::weak_ptr<void> _life;
 };

@@ -13,12 +13,16 @@ bool too_deep(std::string_view s) {
     bool in_str = false, esc = false;
     for (char c : s) {
         if (in_str) {
-            if (esc) esc = false;
-            else if (c == '\\') esc = true;
-            else if (c == '"') in_str = false;
+            if (esc)
+                esc = false;
+            else if (c == '\\')
+                esc = true;
+            else if (c == '"')
+                in_str = false;
             continue;
         }
-        if (c == '"') in_str = true;
+        if (c == '"')
+            in_str = true;
         else if (c == '[' || c == '{') {
             if (++depth > JSON_MAX_DEPTH) return true;
         } else if (c == ']' || c == '}')
@@ -106,9 +110,17 @@ std::string as_str(const Json& v, std::string_view def) {
     return std::string(def);
 }
 
-double jnum(const Json& j, std::string_view key, double def) { return as_num(jget(j, key), def); }
-std::int64_t jint(const Json& j, std::string_view key, std::int64_t def) { return as_int(jget(j, key), def); }
-bool jbool(const Json& j, std::string_view key, bool def) { return as_bool(jget(j, key), def); }
-std::string jstr(const Json& j, std::string_view key, std::string_view def) { return as_str(jget(j, key), def); }
+double jnum(const Json& j, std::string_view key, double def) {
+    return as_num(jget(j, key), def);
+}
+std::int64_t jint(const Json& j, std::string_view key, std::int64_t def) {
+    return as_int(jget(j, key), def);
+}
+bool jbool(const Json& j, std::string_view key, bool def) {
+    return as_bool(jget(j, key), def);
+}
+std::string jstr(const Json& j, std::string_view key, std::string_view def) {
+    return as_str(jget(j, key), def);
+}
 
 } // namespace eng

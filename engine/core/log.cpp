@@ -22,8 +22,10 @@ std::recursive_mutex g_mutex;
 void detail::log_line(bool warning, const std::string& line) {
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     if (!g_quiet) {
-        if (warning) std::cerr << "WARNING: " << line << '\n';
-        else std::cout << line << '\n';
+        if (warning)
+            std::cerr << "WARNING: " << line << '\n';
+        else
+            std::cout << line << '\n';
     }
     if (g_file.is_open()) {
         g_file << (warning ? "WARNING: " : "") << line << '\n';
@@ -75,11 +77,19 @@ void log_close_file() {
     g_path.clear();
 }
 
-std::string log_file_path() { return g_path; }
-void log_set_quiet(bool quiet) { g_quiet = quiet; }
+std::string log_file_path() {
+    return g_path;
+}
+void log_set_quiet(bool quiet) {
+    g_quiet = quiet;
+}
 
-LogCapture::LogCapture() : _prev(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = _prev; }
+LogCapture::LogCapture() : _prev(g_capture) {
+    g_capture = this;
+}
+LogCapture::~LogCapture() {
+    g_capture = _prev;
+}
 bool LogCapture::contains(const std::string& part) const {
     return std::any_of(_lines.begin(), _lines.end(),
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });

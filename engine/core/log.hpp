@@ -17,8 +17,12 @@ template <class... A> std::string concat(const A&... a) {
 }
 } // namespace detail
 
-template <class... A> void log(const A&... a) { detail::log_line(false, detail::concat(a...)); }
-template <class... A> void warn(const A&... a) { detail::log_line(true, detail::concat(a...)); }
+template <class... A> void log(const A&... a) {
+    detail::log_line(false, detail::concat(a...));
+}
+template <class... A> void warn(const A&... a) {
+    detail::log_line(true, detail::concat(a...));
+}
 
 // Opens <dir>/<prefix>-<stamp>.log for this run, keeping the newest `keep`
 // older files with the same prefix. Gives an error text, empty on success.
@@ -30,7 +34,7 @@ void log_set_quiet(bool quiet);
 
 // Collects lines while alive (tests read what was logged).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -40,7 +44,7 @@ public:
     bool contains(const std::string& part) const;
     void clear();
 
-private:
+  private:
     friend void detail::log_line(bool, const std::string&);
     std::vector<std::string> _lines, _warnings;
     LogCapture* _prev;

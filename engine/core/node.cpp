@@ -14,7 +14,8 @@ Node::~Node() {
     end_life();
     if (_tree) propagate_exit();
     // Children go last to first, as they were built.
-    while (!_children.empty()) _children.pop_back();
+    while (!_children.empty())
+        _children.pop_back();
 }
 
 void Node::attach(std::unique_ptr<Node> child) {
@@ -78,7 +79,8 @@ Node* Node::child(int index) const {
 std::vector<Node*> Node::get_children() const {
     std::vector<Node*> out;
     out.reserve(_children.size());
-    for (auto& c : _children) out.push_back(c.get());
+    for (auto& c : _children)
+        out.push_back(c.get());
     return out;
 }
 
@@ -108,7 +110,8 @@ Node* Node::get_node(const std::string& path) const {
     const Node* cur = this;
     std::size_t pos = 0;
     if (!path.empty() && path[0] == '/') {
-        while (cur->_parent) cur = cur->_parent;
+        while (cur->_parent)
+            cur = cur->_parent;
         pos = 1;
         // "/root/..." names the root itself first.
         std::size_t slash = path.find('/', pos);
@@ -142,7 +145,8 @@ Node* Node::get_node(const std::string& path) const {
 
 std::string Node::get_path() const {
     std::vector<const Node*> chain;
-    for (const Node* n = this; n; n = n->_parent) chain.push_back(n);
+    for (const Node* n = this; n; n = n->_parent)
+        chain.push_back(n);
     std::string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         out += "/";
@@ -153,8 +157,10 @@ std::string Node::get_path() const {
 
 void Node::queue_free() {
     if (_queued_free) return;
+    SceneTree* t = _tree ? _tree : SceneTree::instance();
+    if (!t) return; // no tree to free it: the owner keeps it (and may queue it later)
     _queued_free = true;
-    if (SceneTree* t = _tree ? _tree : SceneTree::instance()) t->queue_free(this);
+    t->queue_free(this);
 }
 
 void Node::set_process(bool on) {
@@ -178,10 +184,14 @@ ProcessMode Node::effective_mode() const {
 bool Node::can_process() const {
     bool paused = _tree && _tree->is_paused();
     switch (effective_mode()) {
-    case ProcessMode::DISABLED: return false;
-    case ProcessMode::ALWAYS: return true;
-    case ProcessMode::WHEN_PAUSED: return paused;
-    default: return !paused;
+    case ProcessMode::DISABLED:
+        return false;
+    case ProcessMode::ALWAYS:
+        return true;
+    case ProcessMode::WHEN_PAUSED:
+        return paused;
+    default:
+        return !paused;
     }
 }
 
@@ -212,16 +222,19 @@ std::any Node::get_meta(const std::string& key) const {
 
 void Node::propagate_enter(SceneTree* tree) {
     _tree = tree;
-    for (auto& g : _groups) tree->_group_members[g].push_back(this);
+    for (auto& g : _groups)
+        tree->_group_members[g].push_back(this);
     tree->on_node_entered(this);
     _enter_tree();
     tree_entered.emit();
     // Index loop: enter hooks may add children.
-    for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->propagate_enter(tree);
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->propagate_enter(tree);
 }
 
 void Node::propagate_ready() {
-    for (std::size_t i = 0; i < _children.size(); ++i) _children[i]->propagate_ready();
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->propagate_ready();
     if (!_readied && _tree) {
         _readied = true;
         _ready();
@@ -236,7 +249,8 @@ void Node::propagate_exit() {
     tree_exiting.emit();
     _exit_tree();
     SceneTree* t = _tree;
-    for (auto& g : _groups) std::erase(t->_group_members[g], this);
+    for (auto& g : _groups)
+        std::erase(t->_group_members[g], this);
     t->on_node_exiting(this);
     _tree = nullptr;
 }

@@ -18,7 +18,7 @@ struct InputEvent;
 enum class ProcessMode { INHERIT, PAUSABLE, WHEN_PAUSED, ALWAYS, DISABLED };
 
 class Node : public Lifetime {
-public:
+  public:
     explicit Node(std::string name = "");
     virtual ~Node();
     Node(const Node&) = delete;
@@ -52,7 +52,9 @@ public:
     // Lookup: a direct or (recursive) deeper child by name; a path "a/b/c", ".." and "/root/...".
     Node* find_child(const std::string& name, bool recursive = true) const;
     Node* get_node(const std::string& path) const;
-    template <class T> T* get_node_as(const std::string& path) const { return dynamic_cast<T*>(get_node(path)); }
+    template <class T> T* get_node_as(const std::string& path) const {
+        return dynamic_cast<T*>(get_node(path));
+    }
     std::string get_path() const;
 
     // Freed at the end of the frame.
@@ -102,7 +104,7 @@ public:
 
     bool is_ready() const { return _readied; }
 
-private:
+  private:
     friend class SceneTree;
     void attach(std::unique_ptr<Node> child);
     void propagate_enter(SceneTree* tree);

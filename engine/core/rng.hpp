@@ -8,7 +8,7 @@
 namespace eng {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed = 0x9E3779B97F4A7C15ull) : _gen(seed), _seed(seed) {}
     void seed(std::uint64_t s) {
         _seed = s;
@@ -41,7 +41,7 @@ public:
         return v[static_cast<std::size_t>(randi_range(0, static_cast<std::int64_t>(v.size()) - 1))];
     }
 
-private:
+  private:
     std::mt19937_64 _gen;
     std::uint64_t _seed;
 };

@@ -24,7 +24,8 @@ SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
 
 SceneTree::~SceneTree() {
     // Children leave last to first with their exit hooks, before anything is destroyed.
-    while (_root->child_count() > 0) _root->remove_child(_root->child(-1));
+    while (_root->child_count() > 0)
+        _root->remove_child(_root->child(-1));
     _root->propagate_exit();
     // Dropping them ends the tasks waiting on them; move them out first, as
     // their frames' destructors may still reach the tree.
@@ -44,7 +45,9 @@ SceneTree::~SceneTree() {
     std::erase(live_trees(), this);
 }
 
-SceneTree* SceneTree::instance() { return live_trees().empty() ? nullptr : live_trees().back(); }
+SceneTree* SceneTree::instance() {
+    return live_trees().empty() ? nullptr : live_trees().back();
+}
 
 void SceneTree::register_scene(const std::string& name, SceneFactory factory) {
     _factories[name] = std::move(factory);
@@ -88,13 +91,17 @@ void SceneTree::apply_scene_change() {
     set_current_scene(std::move(scene), _pending_scene);
 }
 
-void SceneTree::call_deferred(std::function<void()> fn) { _deferred.push_back({std::move(fn), {}, false}); }
+void SceneTree::call_deferred(std::function<void()> fn) {
+    _deferred.push_back({std::move(fn), {}, false});
+}
 
 void SceneTree::call_deferred(const Node* owner, std::function<void()> fn) {
     _deferred.push_back({std::move(fn), owner ? owner->life() : std::weak_ptr<void>(), owner != nullptr});
 }
 
-void SceneTree::call_next_frame(std::function<void()> fn) { _next_frame.push_back({std::move(fn), {}, false}); }
+void SceneTree::call_next_frame(std::function<void()> fn) {
+    _next_frame.push_back({std::move(fn), {}, false});
+}
 
 void SceneTree::call_next_frame(const Node* owner, std::function<void()> fn) {
     _next_frame.push_back({std::move(fn), owner ? owner->life() : std::weak_ptr<void>(), owner != nullptr});
@@ -109,10 +116,13 @@ TimerRef SceneTree::create_timer(double seconds, bool process_always, bool ignor
     return t;
 }
 
-TimerRef SceneTree::after(const Node* owner, double seconds, std::function<void()> fn, bool ignore_time_scale) {
+TimerRef SceneTree::after(const Node* owner, double seconds, std::function<void()> fn,
+                          bool ignore_time_scale) {
     TimerRef t = create_timer(seconds, ignore_time_scale, ignore_time_scale);
-    if (owner) t->timeout.connect(owner, std::move(fn));
-    else t->timeout.connect(std::move(fn));
+    if (owner)
+        t->timeout.connect(owner, std::move(fn));
+    else
+        t->timeout.connect(std::move(fn));
     return t;
 }
 
@@ -147,7 +157,8 @@ int SceneTree::group_size(const std::string& group) const {
 
 void SceneTree::call_group(const std::string& group, const std::function<void(Node*)>& fn) {
     std::vector<Handle<Node>> members;
-    for (Node* n : get_nodes_in_group(group)) members.emplace_back(n);
+    for (Node* n : get_nodes_in_group(group))
+        members.emplace_back(n);
     for (auto& h : members)
         if (Node* n = h.get()) fn(n);
 }
@@ -166,7 +177,9 @@ void SceneTree::on_node_exiting(Node* n) {
     node_removed.emit(n);
 }
 
-void SceneTree::queue_free(Node* n) { _free_queue.emplace_back(n); }
+void SceneTree::queue_free(Node* n) {
+    _free_queue.emplace_back(n);
+}
 
 void SceneTree::rebuild_process_list() {
     _process_list.clear();
@@ -177,7 +190,8 @@ void SceneTree::rebuild_process_list() {
         stack.pop_back();
         // Disabled subtrees stay in the list: a child may set its own mode.
         if (n->_processing) _process_list.push_back(n);
-        for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it)
+            stack.push_back(it->get());
     }
     _list_dirty = false;
 }
@@ -214,7 +228,8 @@ void SceneTree::advance_timers(double game_delta, double real_delta) {
 
 void SceneTree::advance_tweens(double game_delta, double real_delta) {
     std::vector<TweenRef> now = _tweens;
-    for (auto& t : now) t->advance(game_delta, real_delta, _paused);
+    for (auto& t : now)
+        t->advance(game_delta, real_delta, _paused);
     std::erase_if(_tweens, [](const TweenRef& t) { return !t->is_valid(); });
 }
 
@@ -272,7 +287,8 @@ void SceneTree::flush_end_of_frame() {
 
 void SceneTree::collect_reverse(Node* n, std::vector<Node*>& out) {
     // Later children first, children before their parent.
-    for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it) collect_reverse(it->get(), out);
+    for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it)
+        collect_reverse(it->get(), out);
     out.push_back(n);
 }
 

@@ -17,7 +17,7 @@
 namespace eng {
 
 class SceneTree {
-public:
+  public:
     SceneTree();
     ~SceneTree();
     SceneTree(const SceneTree&) = delete;
@@ -68,7 +68,8 @@ public:
     // Calls fn after the given seconds unless the owner is gone first: game
     // seconds (scaled, stopped while paused), or with ignore_time_scale real
     // seconds that also run while paused.
-    TimerRef after(const Node* owner, double seconds, std::function<void()> fn, bool ignore_time_scale = false);
+    TimerRef after(const Node* owner, double seconds, std::function<void()> fn,
+                   bool ignore_time_scale = false);
     // A tween; bound to a node it stops when the node goes and pauses with it.
     TweenRef create_tween(Node* bound = nullptr);
     void kill_tweens_of(const Node* bound);
@@ -85,9 +86,9 @@ public:
     void push_input(InputEvent& event);
     std::function<void(InputEvent&)> gui_input_hook;
 
-    Signal<> polling;       // first thing each frame (the network polls here)
-    Signal<> before_draw;   // after processing and tweens, before drawing
-    Signal<> frame_ended;   // after the end-of-frame work
+    Signal<> polling;     // first thing each frame (the network polls here)
+    Signal<> before_draw; // after processing and tweens, before drawing
+    Signal<> frame_ended; // after the end-of-frame work
     Signal<Node*> node_added;
     Signal<Node*> node_removed;
 
@@ -98,7 +99,7 @@ public:
     // Frees queued nodes, runs deferred calls and applies a pending scene change.
     void flush_end_of_frame();
 
-private:
+  private:
     friend class Node;
     void on_node_entered(Node* n);
     void on_node_exiting(Node* n);

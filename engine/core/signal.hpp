@@ -12,7 +12,7 @@ namespace eng {
 
 // A token whose expiry tells listeners and tasks that their owner is gone.
 class Lifetime {
-public:
+  public:
     Lifetime() : _token(std::make_shared<char>(0)) {}
     Lifetime(const Lifetime&) : _token(std::make_shared<char>(0)) {}
     Lifetime& operator=(const Lifetime&) { return *this; }
@@ -20,14 +20,14 @@ public:
     // Ends the token early (an owner that is about to go).
     void end_life() { _token.reset(); }
 
-private:
+  private:
     std::shared_ptr<char> _token;
 };
 
 using ConnectionId = std::uint64_t;
 
 template <class... Args> class Signal {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     Signal() : _st(std::make_shared<State>()) {}
@@ -51,7 +51,8 @@ public:
         compact();
     }
     void disconnect_all() {
-        for (auto& s : _st->slots) s.dead = true;
+        for (auto& s : _st->slots)
+            s.dead = true;
         compact();
     }
     bool is_connected(ConnectionId id) const {
@@ -86,7 +87,7 @@ public:
     }
     void operator()(Args... args) { emit(args...); }
 
-private:
+  private:
     struct Slot {
         ConnectionId id;
         Fn fn;

@@ -26,8 +26,12 @@ Arm timer_arm(const Node* owner, double seconds, bool real) {
 }
 } // namespace
 
-detail::ArmAwaiter<Arm> wait(const Node* owner, double seconds) { return {timer_arm(owner, seconds, false)}; }
-detail::ArmAwaiter<Arm> wait_real(const Node* owner, double seconds) { return {timer_arm(owner, seconds, true)}; }
+detail::ArmAwaiter<Arm> wait(const Node* owner, double seconds) {
+    return {timer_arm(owner, seconds, false)};
+}
+detail::ArmAwaiter<Arm> wait_real(const Node* owner, double seconds) {
+    return {timer_arm(owner, seconds, true)};
+}
 detail::ArmAwaiter<Arm> next_frame(const Node* owner) {
     Handle<Node> h(const_cast<Node*>(owner));
     bool had_owner = owner != nullptr;

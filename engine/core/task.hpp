@@ -4,8 +4,10 @@
 //
 //   eng::Task Hero::dash(Hero* self) { co_await eng::wait(self, 0.8); ... }
 //
-// The owner is the first argument that is a Node (or, for member coroutines,
-// the object itself).
+// The owner is the first argument that is a Node pointer, Node reference or
+// non-null Handle (for member coroutines of a Node, the object itself comes
+// first). A lambda coroutine's captures are not seen: pass the owner as a
+// parameter (`[](Hero* self) -> eng::Task {...}(this)`), or it runs unowned.
 #pragma once
 #include <coroutine>
 #include <exception>
@@ -27,7 +29,7 @@ struct TaskState {
 // Holds a suspended coroutine until something resumes it; if the resumer is
 // dropped instead (timer cancelled, promise abandoned), the frame is destroyed.
 class Resumer {
-public:
+  public:
     Resumer(std::coroutine_handle<> h, std::shared_ptr<TaskState> st) : _h(h), _st(std::move(st)) {}
     Resumer(const Resumer&) = delete;
     Resumer& operator=(const Resumer&) = delete;
@@ -50,22 +52,30 @@ public:
     }
     bool pending() const { return static_cast<bool>(_h); }
 
-private:
+  private:
     std::coroutine_handle<> _h;
     std::shared_ptr<TaskState> _st;
 };
 
+template <class T> struct is_handle : std::false_type {};
+template <class T> struct is_handle<Handle<T>> : std::true_type {};
+
 template <class T> const Node* node_of(const T& a) {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_pointer_v<U> && std::is_base_of_v<Node, std::remove_pointer_t<U>>) return a;
-    else if constexpr (std::is_base_of_v<Node, U>) return &a;
-    else return nullptr;
+    if constexpr (std::is_pointer_v<U> && std::is_base_of_v<Node, std::remove_pointer_t<U>>)
+        return a;
+    else if constexpr (std::is_base_of_v<Node, U>)
+        return &a;
+    else if constexpr (is_handle<U>::value)
+        return a.get();
+    else
+        return nullptr;
 }
 
 } // namespace detail
 
 class Task {
-public:
+  public:
     struct promise_type {
         std::shared_ptr<detail::TaskState> state = std::make_shared<detail::TaskState>();
 
@@ -80,7 +90,7 @@ public:
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-    private:
+      private:
         template <class A, class... R> void bind_first(A& a, R&... r) {
             if (const Node* n = detail::node_of(a)) {
                 state->owner = n->life();
@@ -95,7 +105,7 @@ public:
     // Whether the coroutine ran to its end or was ended with its owner.
     bool done() const { return _st.expired(); }
 
-private:
+  private:
     explicit Task(std::shared_ptr<detail::TaskState> st) : _st(st) {}
     std::weak_ptr<detail::TaskState> _st;
 };
@@ -116,10 +126,11 @@ template <class Arm> struct ArmAwaiter {
 // with no tree at all the task ends.
 // Waits the given seconds of game time: scaled by the tree's time scale, and
 // stopped while the tree is paused.
-detail::ArmAwaiter<std::function<void(std::shared_ptr<detail::Resumer>)>> wait(const Node* owner, double seconds);
+detail::ArmAwaiter<std::function<void(std::shared_ptr<detail::Resumer>)>> wait(const Node* owner,
+                                                                               double seconds);
 // Waits the given seconds of real time (runs on while paused).
 detail::ArmAwaiter<std::function<void(std::shared_ptr<detail::Resumer>)>> wait_real(const Node* owner,
-                                                                                     double seconds);
+                                                                                    double seconds);
 // Resumes at the start of the next frame (before its timers and processing).
 detail::ArmAwaiter<std::function<void(std::shared_ptr<detail::Resumer>)>> next_frame(const Node* owner);
 

@@ -8,11 +8,21 @@
 namespace eng {
 
 namespace {
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool is_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 } // namespace
 
 std::string title_case(std::string_view id) {
@@ -36,39 +46,46 @@ std::string title_case(std::string_view id) {
     std::string out;
     for (auto& w : words) {
         if (!out.empty()) out.push_back(' ');
-        for (std::size_t i = 0; i < w.size(); ++i) out.push_back(i == 0 ? upper(w[i]) : lower(w[i]));
+        for (std::size_t i = 0; i < w.size(); ++i)
+            out.push_back(i == 0 ? upper(w[i]) : lower(w[i]));
     }
     return out;
 }
 
 std::string trim_left(std::string_view s) {
     std::size_t a = 0;
-    while (a < s.size() && is_space(s[a])) ++a;
+    while (a < s.size() && is_space(s[a]))
+        ++a;
     return std::string(s.substr(a));
 }
 
 std::string trim_right(std::string_view s) {
     std::size_t b = s.size();
-    while (b > 0 && is_space(s[b - 1])) --b;
+    while (b > 0 && is_space(s[b - 1]))
+        --b;
     return std::string(s.substr(0, b));
 }
 
 std::string trim(std::string_view s) {
     std::size_t a = 0, b = s.size();
-    while (a < b && is_space(s[a])) ++a;
-    while (b > a && is_space(s[b - 1])) --b;
+    while (a < b && is_space(s[a]))
+        ++a;
+    while (b > a && is_space(s[b - 1]))
+        --b;
     return std::string(s.substr(a, b - a));
 }
 
 std::string to_lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = lower(c);
+    for (char& c : out)
+        c = lower(c);
     return out;
 }
 
 std::string to_upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = upper(c);
+    for (char& c : out)
+        c = upper(c);
     return out;
 }
 
@@ -87,7 +104,9 @@ bool icontains(std::string_view hay, std::string_view needle) {
     return false;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 bool ends_with(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -101,7 +120,8 @@ std::vector<std::string> split(std::string_view s, std::string_view sep, bool ke
     std::size_t pos = 0;
     while (true) {
         std::size_t at = s.find(sep, pos);
-        std::string_view part = s.substr(pos, at == std::string_view::npos ? std::string_view::npos : at - pos);
+        std::string_view part =
+            s.substr(pos, at == std::string_view::npos ? std::string_view::npos : at - pos);
         if (keep_empty || !part.empty()) out.emplace_back(part);
         if (at == std::string_view::npos) break;
         pos = at + sep.size();
@@ -168,15 +188,21 @@ std::string utf8_lossy(std::string_view b) {
         unsigned char c = static_cast<unsigned char>(b[i]);
         int len = 0;
         std::uint32_t cp = 0;
-        if (c < 0x80) len = 1, cp = c;
-        else if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
-        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
-        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+        if (c < 0x80)
+            len = 1, cp = c;
+        else if ((c & 0xE0) == 0xC0)
+            len = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4, cp = c & 0x07;
         bool ok = len > 0 && i + static_cast<std::size_t>(len) <= b.size();
         for (int k = 1; ok && k < len; ++k) {
             unsigned char d = static_cast<unsigned char>(b[i + static_cast<std::size_t>(k)]);
-            if ((d & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (d & 0x3F);
+            if ((d & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (d & 0x3F);
         }
         if (ok) {
             // Overlong forms, surrogates and values past U+10FFFF are invalid.
@@ -271,12 +297,18 @@ bool b64_dec(std::string_view t, std::vector<std::uint8_t>& out, bool url) {
 }
 } // namespace
 
-std::string base64_encode(const std::uint8_t* data, std::size_t size) { return b64_enc(data, size, B64, true); }
+std::string base64_encode(const std::uint8_t* data, std::size_t size) {
+    return b64_enc(data, size, B64, true);
+}
 std::string base64_encode(std::string_view b) {
     return base64_encode(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
 }
-std::string base64_encode(const std::vector<std::uint8_t>& b) { return base64_encode(b.data(), b.size()); }
-bool base64_decode(std::string_view t, std::vector<std::uint8_t>& out) { return b64_dec(t, out, false); }
+std::string base64_encode(const std::vector<std::uint8_t>& b) {
+    return base64_encode(b.data(), b.size());
+}
+bool base64_decode(std::string_view t, std::vector<std::uint8_t>& out) {
+    return b64_dec(t, out, false);
+}
 std::vector<std::uint8_t> base64_decode(std::string_view t) {
     std::vector<std::uint8_t> out;
     b64_dec(t, out, false);
@@ -288,8 +320,12 @@ std::string base64url_encode(const std::uint8_t* data, std::size_t size) {
 std::string base64url_encode(std::string_view b) {
     return base64url_encode(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
 }
-std::string base64url_encode(const std::vector<std::uint8_t>& b) { return base64url_encode(b.data(), b.size()); }
-bool base64url_decode(std::string_view t, std::vector<std::uint8_t>& out) { return b64_dec(t, out, true); }
+std::string base64url_encode(const std::vector<std::uint8_t>& b) {
+    return base64url_encode(b.data(), b.size());
+}
+bool base64url_decode(std::string_view t, std::vector<std::uint8_t>& out) {
+    return b64_dec(t, out, true);
+}
 std::vector<std::uint8_t> base64url_decode(std::string_view t) {
     std::vector<std::uint8_t> out;
     b64_dec(t, out, true);
@@ -304,7 +340,8 @@ std::uint8_t mulaw_encode(std::int16_t sample) {
     if (s > CLIP) s = CLIP;
     s += BIAS;
     int exponent = 7;
-    for (int mask = 0x4000; (s & mask) == 0 && exponent > 0; mask >>= 1) --exponent;
+    for (int mask = 0x4000; (s & mask) == 0 && exponent > 0; mask >>= 1)
+        --exponent;
     int mantissa = (s >> (exponent + 3)) & 0x0F;
     return static_cast<std::uint8_t>(~(sign | (exponent << 4) | mantissa));
 }
@@ -320,8 +357,12 @@ std::int16_t mulaw_decode(std::uint8_t code) {
     return static_cast<std::int16_t>(sign ? -s : s);
 }
 
-double db_to_linear(double db) { return std::pow(10.0, db / 20.0); }
-double linear_to_db(double linear) { return 20.0 * std::log10(std::max(linear, 0.0001)); }
+double db_to_linear(double db) {
+    return std::pow(10.0, db / 20.0);
+}
+double linear_to_db(double linear) {
+    return 20.0 * std::log10(std::max(linear, 0.0001));
+}
 
 std::uint32_t stable_hash(std::string_view s) {
     std::uint32_t h = 2166136261u;

@@ -10,14 +10,22 @@ namespace {
 double ease_in(Trans tr, double t) {
     constexpr double pi = std::numbers::pi;
     switch (tr) {
-    case Trans::LINEAR: return t;
-    case Trans::SINE: return 1.0 - std::cos(t * pi / 2.0);
-    case Trans::QUAD: return t * t;
-    case Trans::CUBIC: return t * t * t;
-    case Trans::QUART: return t * t * t * t;
-    case Trans::QUINT: return t * t * t * t * t;
-    case Trans::EXPO: return t <= 0.0 ? 0.0 : std::pow(2.0, 10.0 * (t - 1.0));
-    case Trans::CIRC: return 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t));
+    case Trans::LINEAR:
+        return t;
+    case Trans::SINE:
+        return 1.0 - std::cos(t * pi / 2.0);
+    case Trans::QUAD:
+        return t * t;
+    case Trans::CUBIC:
+        return t * t * t;
+    case Trans::QUART:
+        return t * t * t * t;
+    case Trans::QUINT:
+        return t * t * t * t * t;
+    case Trans::EXPO:
+        return t <= 0.0 ? 0.0 : std::pow(2.0, 10.0 * (t - 1.0));
+    case Trans::CIRC:
+        return 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t));
     case Trans::BACK: {
         const double s = 1.70158;
         return t * t * ((s + 1.0) * t - s);
@@ -30,10 +38,14 @@ double ease_in(Trans tr, double t) {
         // Bounce in is the mirror of bounce out.
         double u = 1.0 - t;
         double out;
-        if (u < 1 / 2.75) out = 7.5625 * u * u;
-        else if (u < 2 / 2.75) u -= 1.5 / 2.75, out = 7.5625 * u * u + 0.75;
-        else if (u < 2.5 / 2.75) u -= 2.25 / 2.75, out = 7.5625 * u * u + 0.9375;
-        else u -= 2.625 / 2.75, out = 7.5625 * u * u + 0.984375;
+        if (u < 1 / 2.75)
+            out = 7.5625 * u * u;
+        else if (u < 2 / 2.75)
+            u -= 1.5 / 2.75, out = 7.5625 * u * u + 0.75;
+        else if (u < 2.5 / 2.75)
+            u -= 2.25 / 2.75, out = 7.5625 * u * u + 0.9375;
+        else
+            u -= 2.625 / 2.75, out = 7.5625 * u * u + 0.984375;
         return 1.0 - out;
     }
     }
@@ -45,12 +57,15 @@ double ease_in(Trans tr, double t) {
 double ease_value(Trans trans, Ease ease, double t) {
     t = std::clamp(t, 0.0, 1.0);
     switch (ease) {
-    case Ease::IN: return ease_in(trans, t);
-    case Ease::OUT: return 1.0 - ease_in(trans, 1.0 - t);
+    case Ease::IN:
+        return ease_in(trans, t);
+    case Ease::OUT:
+        return 1.0 - ease_in(trans, 1.0 - t);
     case Ease::IN_OUT:
         return t < 0.5 ? ease_in(trans, t * 2.0) / 2.0 : 1.0 - ease_in(trans, (1.0 - t) * 2.0) / 2.0;
     case Ease::OUT_IN:
-        return t < 0.5 ? (1.0 - ease_in(trans, 1.0 - t * 2.0)) / 2.0 : 0.5 + ease_in(trans, t * 2.0 - 1.0) / 2.0;
+        return t < 0.5 ? (1.0 - ease_in(trans, 1.0 - t * 2.0)) / 2.0
+                       : 0.5 + ease_in(trans, t * 2.0 - 1.0) / 2.0;
     }
     return t;
 }
@@ -76,18 +91,18 @@ bool Tweener::step(double elapsed) {
 namespace {
 
 class IntervalTweener : public Tweener {
-public:
+  public:
     explicit IntervalTweener(double d) { _duration = d; }
 
-protected:
+  protected:
     void apply(double) override {}
 };
 
 class CallbackTweener : public Tweener {
-public:
+  public:
     explicit CallbackTweener(std::function<void()> fn) : _fn(std::move(fn)) {}
 
-protected:
+  protected:
     void start() override { _done = false; }
     void apply(double) override {
         if (!_done) {
@@ -96,7 +111,7 @@ protected:
         }
     }
 
-private:
+  private:
     std::function<void()> _fn;
     bool _done = false;
 };
@@ -120,7 +135,8 @@ Tweener& Tween::tween_callback(std::function<void()> fn) {
 void Tween::push(std::unique_ptr<Tweener> w) {
     bool join = (_next_parallel || _all_parallel) && !_steps.empty();
     _next_parallel = false;
-    if (join) _steps.back().push_back(std::move(w));
+    if (join)
+        _steps.back().push_back(std::move(w));
     else {
         _steps.emplace_back();
         _steps.back().push_back(std::move(w));
@@ -180,7 +196,8 @@ bool Tween::advance(double game_delta, double real_delta, bool tree_paused) {
         _loop_time = 0.0;
         _current = 0;
         for (auto& s : _steps)
-            for (auto& w : s) w->_started = w->_done = false;
+            for (auto& w : s)
+                w->_started = w->_done = false;
         // A loop that takes no time would spin: the next one waits for the next frame.
         if (left <= 0.0 || loop_length <= 0.0) return true;
     }

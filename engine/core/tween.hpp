@@ -20,7 +20,7 @@ enum class Ease { IN, OUT, IN_OUT, OUT_IN };
 double ease_value(Trans trans, Ease ease, double t);
 
 class Tweener {
-public:
+  public:
     virtual ~Tweener() = default;
     Tweener& set_trans(Trans t) {
         _trans = t;
@@ -37,7 +37,7 @@ public:
     double duration() const { return _duration; }
     double total() const { return _delay + _duration; }
 
-protected:
+  protected:
     friend class Tween;
     virtual void start() {}
     // Called with the time since the step began; true when done.
@@ -56,10 +56,12 @@ protected:
 template <class T> T tween_lerp(const T& a, const T& b, double w) {
     return a + (b - a) * static_cast<float>(w);
 }
-template <> inline double tween_lerp<double>(const double& a, const double& b, double w) { return a + (b - a) * w; }
+template <> inline double tween_lerp<double>(const double& a, const double& b, double w) {
+    return a + (b - a) * w;
+}
 
 template <class T> class ValueTweener : public Tweener {
-public:
+  public:
     ValueTweener(std::function<T()> get, std::function<void(T)> set, T to, double dur)
         : _get(std::move(get)), _set(std::move(set)), _to(to), _target(to) {
         _duration = dur;
@@ -81,7 +83,7 @@ public:
         return *this;
     }
 
-protected:
+  protected:
     void start() override {
         if (!_has_from && _get) _from = _get();
         _to = _relative ? _from + _target : _target;
@@ -90,7 +92,7 @@ protected:
         if (_set) _set(tween_lerp<T>(_from, _to, eased));
     }
 
-private:
+  private:
     std::function<T()> _get;
     std::function<void(T)> _set;
     T _from{}, _to{}, _target{};
@@ -99,7 +101,7 @@ private:
 };
 
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     enum class PauseMode { BOUND, STOP, PROCESS };
 
     // Changes a value read through get and written through set.
@@ -176,7 +178,7 @@ public:
     // Advances by the given game and real time; false once it is over.
     bool advance(double game_delta, double real_delta, bool tree_paused);
 
-private:
+  private:
     friend class SceneTree;
     template <class W> W& add_tweener(std::unique_ptr<W> w) {
         W& ref = *w;

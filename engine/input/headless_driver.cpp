@@ -25,7 +25,9 @@ void HeadlessDriver::step(int frames, double dt) {
     }
 }
 
-void HeadlessDriver::send(InputEvent& e) { InputRouter::dispatch(*_tree, e); }
+void HeadlessDriver::send(InputEvent& e) {
+    InputRouter::dispatch(*_tree, e);
+}
 
 namespace {
 void mods(InputEventKey& k) {

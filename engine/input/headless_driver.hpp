@@ -17,7 +17,7 @@
 namespace eng {
 
 class HeadlessDriver {
-public:
+  public:
     // Switches Clock to manual mode (restored by the destructor) and resets Input.
     explicit HeadlessDriver(double unix_start = 1767225600.0);
     ~HeadlessDriver();
@@ -56,7 +56,7 @@ public:
     void pan(glm::vec2 at, glm::vec2 delta);
     void send(InputEvent& e);
 
-private:
+  private:
     std::unique_ptr<SceneTree> _tree;
     bool _was_manual = false;
     int _frames = 0;

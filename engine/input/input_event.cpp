@@ -6,6 +6,7 @@
 namespace eng {
 
 namespace {
+// clang-format off
 const char* const NAMES[] = {
     "",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
@@ -21,6 +22,7 @@ const char* const NAMES[] = {
     "Kp 0", "Kp 1", "Kp 2", "Kp 3", "Kp 4", "Kp 5", "Kp 6", "Kp 7", "Kp 8", "Kp 9",
     "Kp Enter", "Kp Add", "Kp Subtract", "Kp Multiply", "Kp Divide", "Kp Period",
 };
+// clang-format on
 static_assert(sizeof(NAMES) / sizeof(NAMES[0]) == static_cast<std::size_t>(Key::COUNT_),
               "every key has a name");
 } // namespace

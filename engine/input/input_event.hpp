@@ -11,6 +11,7 @@
 namespace eng {
 
 // Key codes name the unshifted key.
+// clang-format off
 enum class Key : int {
     NONE = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -26,6 +27,7 @@ enum class Key : int {
     KP_ENTER, KP_ADD, KP_SUBTRACT, KP_MULTIPLY, KP_DIVIDE, KP_PERIOD,
     COUNT_ // not a key: the number of codes
 };
+// clang-format on
 
 // "A", "1", "F5", "Escape", "Enter", "Space", "Kp Enter", "QuoteLeft"...; "" for NONE.
 const char* key_name(Key k);
@@ -50,7 +52,9 @@ enum MouseButton {
     MOUSE_WHEEL_RIGHT = 7
 };
 // The bit of a button in a button mask: 1 << (button - 1); 0 for button <= 0 or > 31.
-inline int mouse_mask(int button) { return (button <= 0 || button > 31) ? 0 : (1 << (button - 1)); }
+inline int mouse_mask(int button) {
+    return (button <= 0 || button > 31) ? 0 : (1 << (button - 1));
+}
 
 struct InputEventMouse : InputEvent {
     glm::vec2 position{0};

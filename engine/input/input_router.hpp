@@ -11,7 +11,7 @@
 namespace eng {
 
 class InputRouter {
-public:
+  public:
     static void dispatch(SceneTree& tree, InputEvent& event);
 };
 

@@ -31,9 +31,15 @@ bool Input::is_mouse_button_pressed(int button) {
     return m != 0 && (st().mask & m) != 0;
 }
 
-int Input::mouse_button_mask() { return st().mask; }
-glm::vec2 Input::mouse_position() { return st().mouse; }
-bool Input::is_touch_down(int index) { return st().touches.count(index) != 0; }
+int Input::mouse_button_mask() {
+    return st().mask;
+}
+glm::vec2 Input::mouse_position() {
+    return st().mouse;
+}
+bool Input::is_touch_down(int index) {
+    return st().touches.count(index) != 0;
+}
 glm::vec2 Input::touch_position(int index) {
     auto it = st().touches.find(index);
     return it == st().touches.end() ? glm::vec2(0) : it->second;
@@ -49,25 +55,39 @@ void Input::feed(const InputEvent& e) {
         // Wheel "buttons" are momentary: they never stay held.
         bool wheel = b->button >= MOUSE_WHEEL_UP && b->button <= MOUSE_WHEEL_RIGHT;
         if (!wheel) {
-            if (b->pressed) s.mask |= mouse_mask(b->button);
-            else s.mask &= ~mouse_mask(b->button);
+            if (b->pressed)
+                s.mask |= mouse_mask(b->button);
+            else
+                s.mask &= ~mouse_mask(b->button);
         }
     } else if (auto* m = dynamic_cast<const InputEventMouseMotion*>(&e)) {
         s.mouse = m->position;
     } else if (auto* t = dynamic_cast<const InputEventScreenTouch*>(&e)) {
-        if (t->pressed) s.touches[t->index] = t->position;
-        else s.touches.erase(t->index);
+        if (t->pressed)
+            s.touches[t->index] = t->position;
+        else
+            s.touches.erase(t->index);
     } else if (auto* d = dynamic_cast<const InputEventScreenDrag*>(&e)) {
         s.touches[d->index] = d->position;
     }
 }
 
-void Input::set_emulate_mouse_from_touch(bool on) { st().emulate = on; }
-bool Input::is_emulating_mouse_from_touch() { return st().emulate; }
+void Input::set_emulate_mouse_from_touch(bool on) {
+    st().emulate = on;
+}
+bool Input::is_emulating_mouse_from_touch() {
+    return st().emulate;
+}
 
-void Input::reset() { st() = State{}; }
+void Input::reset() {
+    st() = State{};
+}
 
-bool Input::text_focus() { return st().text_focus; }
-void Input::set_text_focus(bool on) { st().text_focus = on; }
+bool Input::text_focus() {
+    return st().text_focus;
+}
+void Input::set_text_focus(bool on) {
+    st().text_focus = on;
+}
 
 } // namespace eng

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Input {
-public:
+  public:
     static bool is_key_pressed(Key k);
     static bool is_mouse_button_pressed(int button);
     static int mouse_button_mask();

@@ -47,7 +47,8 @@ void load_defaults(State& s) {
     s.root = absolute_dir(r && *r ? r : TOL_DEFAULT_CONTENT_ROOT);
     const char* o = std::getenv("TOL_CONTENT_OVERLAY");
     std::string ov = o ? o : TOL_DEFAULT_CONTENT_OVERLAY;
-    for (auto& part : split(ov, ":", false)) s.overlays.push_back(absolute_dir(part));
+    for (auto& part : split(ov, ":", false))
+        s.overlays.push_back(absolute_dir(part));
 }
 
 State& ready() {
@@ -63,14 +64,24 @@ std::string join_path(const std::string& dir, const std::string& rel) {
 }
 } // namespace
 
-void Content::set_root(const std::string& dir) { ready().root = absolute_dir(dir); }
+void Content::set_root(const std::string& dir) {
+    ready().root = absolute_dir(dir);
+}
 void Content::add_overlay(const std::string& dir) {
     if (!dir.empty()) ready().overlays.push_back(absolute_dir(dir));
 }
-void Content::clear_overlays() { ready().overlays.clear(); }
-std::string Content::root() { return ready().root; }
-std::vector<std::string> Content::overlays() { return ready().overlays; }
-void Content::reset_to_defaults() { load_defaults(st()); }
+void Content::clear_overlays() {
+    ready().overlays.clear();
+}
+std::string Content::root() {
+    return ready().root;
+}
+std::vector<std::string> Content::overlays() {
+    return ready().overlays;
+}
+void Content::reset_to_defaults() {
+    load_defaults(st());
+}
 
 std::string Content::normalize(const std::string& rel_in) {
     std::string rel = rel_in;
@@ -100,7 +111,9 @@ std::string Content::resolve(const std::string& rel) {
     return {};
 }
 
-bool Content::exists(const std::string& rel) { return !resolve(rel).empty(); }
+bool Content::exists(const std::string& rel) {
+    return !resolve(rel).empty();
+}
 
 bool Content::read_text(const std::string& rel, std::string& out) {
     out.clear();
@@ -125,7 +138,8 @@ std::vector<std::string> Content::list_dir(const std::string& rel) {
         std::error_code ec;
         fs::path p = n.empty() ? fs::path(d) : fs::path(d) / n;
         if (!fs::is_directory(p, ec)) continue;
-        for (auto& e : fs::directory_iterator(p, ec)) names.insert(e.path().filename().string());
+        for (auto& e : fs::directory_iterator(p, ec))
+            names.insert(e.path().filename().string());
     }
     return {names.begin(), names.end()};
 }

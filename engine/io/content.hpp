@@ -11,7 +11,7 @@
 namespace eng {
 
 class Content {
-public:
+  public:
     // On first use the root comes from TOL_CONTENT_ROOT and the overlays from
     // TOL_CONTENT_OVERLAY (several joined with ':'), else from the build's
     // defaults (TOL_DEFAULT_CONTENT_ROOT / TOL_DEFAULT_CONTENT_OVERLAY).

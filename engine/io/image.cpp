@@ -71,7 +71,8 @@ void append(void* ctx, void* data, int size) {
 std::vector<std::uint8_t> encode_png(const Image& img) {
     std::vector<std::uint8_t> out;
     if (img.empty() || img.rgba.size() < static_cast<std::size_t>(img.width) * img.height * 4) return out;
-    if (!stbi_write_png_to_func(append, &out, img.width, img.height, 4, img.rgba.data(), img.width * 4)) out.clear();
+    if (!stbi_write_png_to_func(append, &out, img.width, img.height, 4, img.rgba.data(), img.width * 4))
+        out.clear();
     return out;
 }
 
@@ -79,7 +80,8 @@ std::string save_png(const std::string& path, const Image& img) {
     if (img.empty()) return "empty image";
     auto bytes = encode_png(img);
     if (bytes.empty()) return "cannot encode PNG";
-    return write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return write_file_atomic(path,
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace eng

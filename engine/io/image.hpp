@@ -12,7 +12,8 @@ struct Image {
     std::vector<std::uint8_t> rgba; // width*height*4 bytes, rows top to bottom
     bool empty() const { return width <= 0 || height <= 0 || rgba.empty(); }
     Image() = default;
-    Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w > 0 && h > 0 ? w * h * 4 : 0), 0) {}
+    Image(int w, int h)
+        : width(w), height(h), rgba(static_cast<std::size_t>(w > 0 && h > 0 ? w * h * 4 : 0), 0) {}
     std::uint8_t* pixel(int x, int y) { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
     const std::uint8_t* pixel(int x, int y) const {
         return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;

@@ -5,7 +5,7 @@
 namespace eng {
 
 class UserDir {
-public:
+  public:
     // TOLMERIC_USER_DIR, else $XDG_DATA_HOME/tolmeric, else ~/.local/share/tolmeric
     // (a set_path() wins over all); created on demand. No trailing '/'.
     static std::string path();
@@ -13,6 +13,8 @@ public:
     static void set_path(const std::string& dir);
     // path() + "/" + name.
     static std::string file(const std::string& name);
+    // The folder for the per-run log files (path() + "/logs"), created on demand.
+    static std::string logs_dir();
 };
 
 } // namespace eng

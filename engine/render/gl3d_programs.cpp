@@ -19,6 +19,7 @@ uniform vec3 CAMERA_POSITION;
 uniform float TIME;
 uniform vec2 VIEWPORT_SIZE;
 uniform float TRANSPARENCY;
+uniform vec3 MESH_CENTER;
 )";
 
 const char* VERTEX_PRELUDE = R"(
@@ -31,6 +32,12 @@ layout(location = 8) in vec4 INSTANCE_COLOR;
 layout(location = 9) in vec4 INSTANCE_CUSTOM;
 out float tol_fog_depth;
 mat4 world_matrix() { return MODEL_MATRIX * INSTANCE_XFORM; }
+// Away from the mesh's centre (the normal at the centre itself): a direction
+// that only depends on the position, so split vertices move together.
+vec3 outline_direction() {
+    vec3 d = POSITION - MESH_CENTER;
+    return dot(d, d) > 1e-10 ? normalize(d) : NORMAL;
+}
 vec4 to_clip(vec3 wp) {
     vec4 v = VIEW_MATRIX * vec4(wp, 1.0);
     tol_fog_depth = -v.z;
@@ -99,6 +106,7 @@ void fill_locations(Gl3dProgram& p, const Shader& shader) {
     p.fog_color = glGetUniformLocation(id, "FOG_COLOR");
     p.fog_params = glGetUniformLocation(id, "FOG_PARAMS");
     p.premul = glGetUniformLocation(id, "PREMUL_OUT");
+    p.mesh_center = glGetUniformLocation(id, "MESH_CENTER");
     p.locations.clear();
     for (const UniformInfo& u : shader.uniforms()) p.locations.push_back(glGetUniformLocation(id, u.name.c_str()));
 }

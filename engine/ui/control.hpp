@@ -145,6 +145,8 @@ public:
     void add_theme_font_override(std::string_view name, std::shared_ptr<Font> f);
     void add_theme_icon_override(std::string_view name, std::shared_ptr<Texture> t);
     void remove_theme_overrides();
+    // The theme of the nearest control (this or an ancestor) that carries one.
+    ThemeRef find_theme() const;
 
     // Lookups: override, then the variation, then the control's own type and
     // its base type, in the nearest ancestor's theme and then the default

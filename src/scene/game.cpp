@@ -1,6 +1,7 @@
 // Game: assembly, options, frame loop, hotkeys and the online/offline switch.
 #include "scene/game.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/text.hpp"
@@ -9,7 +10,6 @@
 #include "rules/inventory.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/launch.hpp"
-#include "scene/scenes.hpp"
 #include "standin/account.hpp"
 #include "standin/cam_zoom.hpp"
 #include "standin/chat_box.hpp"
@@ -45,7 +45,7 @@ bool read_number(const std::string& arg, const std::string& value, double& out) 
     const char* s = value.c_str();
     char* end = nullptr;
     double v = std::strtod(s, &end);
-    if (value.empty() || end == s || *end != '\0') {
+    if (value.empty() || end == s || *end != '\0' || !std::isfinite(v)) {
         eng::warn("Ignoring ", arg, ": not a number");
         return false;
     }
@@ -74,11 +74,10 @@ void Game::assemble() {
     _rules = std::make_unique<OfflineRules>(this);
     _travel = std::make_unique<Travel>(this);
 
-    // 1-2
     eng::rng().randomize();
     _ground_picture = eng::load_image_content("art/env/ground.png");
 
-    // 3-4: the ground, and the map when one is asked for.
+    // The ground, and the map when one is asked for.
     const std::string map_id = arg_value(args, "--map=");
     if (has_arg(args, "--world2d")) {
         add_flat_2d_ground(_ground_picture);
@@ -103,18 +102,18 @@ void Game::assemble() {
         }
     }
 
-    // 5
+    // Music and ambience by map.
     if (Sound* s = Sound::get()) {
         s->music(map ? map->map_id : "asterra");
         s->ambience(map ? map->map_id : "asterra");
     }
 
-    // 6
+    // The actor layer.
     auto* w = add<eng::Node2D>("World");
     w->set_y_sort_enabled(true);
     world = w;
 
-    // 7
+    // Decoration without a map, the map's NPCs with one.
     if (!map) {
         scatter_decoration();
     } else {
@@ -127,7 +126,6 @@ void Game::assemble() {
             }
     }
 
-    // 8
     Hero* hero = w->add<Hero>(this);
     player = hero;
     if (map) {
@@ -137,14 +135,13 @@ void Game::assemble() {
         if (auto p = _travel->arrival_point()) hero->set_position(*p);
     }
 
-    // 9
+    // A smoothed camera on the hero, with the zoom controller under it.
     auto* cam = hero->add<eng::Camera2D>("Camera");
     cam->set_position_smoothing_enabled(true);
     cam->set_position_smoothing_speed(8.0f);
     cam->make_current();
     cam_zoom = cam->add<CamZoom>(this);
 
-    // 10
     auto hud_node = std::make_unique<Hud>();
     hud_node->game = this;
     Hud* h = add_child(std::move(hud_node));
@@ -156,29 +153,25 @@ void Game::assemble() {
         fx->hud = h;
     }
 
-    // 11
     if (map) {
         h->add<Minimap>(this);
         h->add<Radar>(this);
         add<NpcTalk>(this);
     }
 
-    // 12-13
     _rules->default_loadout();
     run_options(args);
 
-    // 14
+    // Placed again with the final race, unless --at= chose the place.
     if (map && !has_arg_prefix(args, "--at=")) {
         if (auto p = _travel->war_start_point()) hero->set_position(*p);
         if (auto p = _travel->arrival_point()) hero->set_position(*p);
     }
 
-    // 15-16
     _unattended = hero->autopilot || has_arg(args, "--demo") || !_shot_path.empty();
     _offline_arg = has_arg(args, "--offline");
     if (_shot_delay < 0) _shot_delay = _offline_arg ? SHOT_DELAY_OFFLINE : SHOT_DELAY_ONLINE;
 
-    // 17-18
     if (_offline_arg) start_offline(args);
     else start_online(args);
 }
@@ -311,7 +304,7 @@ void Game::run_options(const std::vector<std::string>& args) {
                 doll->refresh();
             }
         }
-        // --user=, --demo and --pet= are read where they act (steps 17 and 18).
+        // --user=, --demo and --pet= are read where they act, once online or offline is chosen.
     }
 }
 
@@ -369,31 +362,28 @@ void Game::start_offline(const std::vector<std::string>& args) {
 }
 
 void Game::_process(double delta) {
-    // 1: statistics
     if (_stats) {
         _stats_clock += delta;
         if (_stats_clock >= STATS_EVERY) {
             _stats_clock = 0.0;
             eng::FrameStats st;
-            if (eng::Renderer* r = main_renderer()) st = r->stats();
+            if (eng::Renderer* r = eng::Renderer::main()) st = r->stats();
             eng::log(eng::format("FPS %d draws %d objects %d prims %d", static_cast<int>(st.fps), st.draw_calls,
                                  st.objects, st.primitives));
         }
     }
-    // 2: the offline fallback
+    // The automatic switch to offline play.
     if (_fallback > 0.0) {
         _fallback -= delta;
         if (_fallback <= 0.0) go_offline();
     }
-    // 3: the offline spawner; an attempt that finds no place still waits.
+    // The offline spawner; an attempt that finds no place still waits.
     _spawn_timer -= delta;
     if (!online && _spawn_timer <= 0.0 && tree()->group_size("enemies") < MAX_ENEMIES) {
         _spawn_timer = SPAWN_EVERY;
         _rules->spawn_attempt();
     }
-    // 4
     _travel->check_portals();
-    // 5: the screenshot
     if (!_shot_path.empty()) {
         _shot_clock += delta;
         if (_shot_clock > _shot_delay) take_screenshot();
@@ -404,12 +394,16 @@ void Game::take_screenshot() {
     const std::string path = _shot_path;
     _shot_path.clear();
     eng::log("[shot] saving ", path);
-    // This frame is drawn after its processing; the next frame begins by
-    // saving it. Only a written file ends the run well.
+    // Drawn and read back once this frame's work is done, before the loop
+    // shows it. Only a written file ends the run well.
     eng::SceneTree* t = tree();
-    t->polling.connect_once([t, path] {
-        eng::Renderer* r = main_renderer();
-        std::string err = r ? eng::save_screenshot(*r, path) : "no renderer";
+    t->frame_ended.connect_once([t, path] {
+        eng::Renderer* r = eng::Renderer::main();
+        std::string err = "no renderer";
+        if (r) {
+            r->draw(*t);
+            err = eng::save_screenshot(*r, path);
+        }
         if (!err.empty()) {
             eng::warn("[shot] cannot save ", path, ": ", err);
             t->quit(1);

@@ -9,14 +9,7 @@
 
 namespace tol {
 
-namespace {
-eng::Renderer* g_renderer = nullptr;
-}
-
-eng::Renderer* main_renderer() { return g_renderer; }
-
-void register_scenes(eng::SceneTree& tree, eng::Renderer* renderer) {
-    g_renderer = renderer;
+void register_scenes(eng::SceneTree& tree) {
     tree.register_scene("front", [] { return std::make_unique<Front>(); });
     tree.register_scene("main", [] { return std::make_unique<Game>(); });
 }

@@ -177,6 +177,7 @@ private:
         if (ec) return;
         beast::get_lowest_layer(_stream).expires_never();
         http::request<http::string_body> req = _parser->release();
+        if (req.body().size() > _l->opts.max_body) return write(_l->core.too_large());
         HttpIn in;
         in.method = std::string(req.method_string());
         in.target = std::string(req.target());

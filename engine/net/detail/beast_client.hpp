@@ -198,14 +198,21 @@ private:
             if (ec) return self->fail(ec, ErrorKind::io);
             self->_parser.emplace();
             self->_parser->body_limit(self->_rq.max_body);
-            http::async_read(*self->_stream, self->_buf, *self->_parser,
-                             [self](error_code ec2, std::size_t) { self->on_read(ec2); });
+            // The header first: a declared length above the limit stops here.
+            http::async_read_header(*self->_stream, self->_buf, *self->_parser, [self](error_code ec2, std::size_t) {
+                if (ec2) return self->fail(ec2, ErrorKind::io);
+                auto len = self->_parser->content_length();
+                if (len && *len > self->_rq.max_body) return self->finish_error({ErrorKind::too_large, "too large"});
+                http::async_read(*self->_stream, self->_buf, *self->_parser,
+                                 [self](error_code ec3, std::size_t) { self->on_read(ec3); });
+            });
         });
     }
 
     void on_read(error_code ec) {
         if (ec) return fail(ec, ErrorKind::io);
         auto& res = _parser->get();
+        if (res.body().size() > _rq.max_body) return finish_error({ErrorKind::too_large, "too large"});
         HttpResponse r;
         r.status = res.result_int();
         r.reason = std::string(res.reason());

@@ -2,6 +2,7 @@
 // six seconds and ends well; a capture that cannot be written ends badly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,8 +65,12 @@ Rgb at(const eng::Image& img, int x, int y) {
 
 TEST_F(ShotRun, OfflineShotShowsGroundDecorationAndHero) {
     const fs::path shot = dir / "offline.png";
+    auto t0 = std::chrono::steady_clock::now();
     RunResult r = run_game("--offline --shot='" + shot.string() + "'", dir / "user");
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_EQ(r.exit_code, 0) << r.output;
+    // Offline without --shot-delay= the picture is taken after 6 s of play.
+    EXPECT_GE(secs, 5.5);
     EXPECT_NE(r.output.find("[shot] saving " + shot.string()), std::string::npos) << r.output;
     ASSERT_TRUE(fs::exists(shot)) << r.output;
     eng::Image img = eng::load_png_file(shot.string());

@@ -15,7 +15,6 @@ std::vector<BadFrame> bad_frames() {
         {"empty", ""},
         {"truncated", R"({"msg":{"match":"m","op":101,"da)"},
         {"non-json", "hello there"},
-        {"binary-junk", std::string("\xff\xfe\x00\x01", 4)},
         {"array", "[1,2,3]"},
         {"number", "42"},
         {"string", "\"text\""},
@@ -113,4 +112,17 @@ TEST_F(NetTest, OversizeSendsAreRefusedLocally) {
     EXPECT_EQ(r.error.code, 3);
     sock->send_match_data("m", 1, std::string(1100000, 'x'));  // dropped, no crash
     EXPECT_TRUE(sock->is_connected());
+}
+
+TEST_F(NetTest, InvalidUtf8FailsTheConnectionOnce) {
+    // RFC 6455: a text frame that is not UTF-8 fails the connection.
+    tol::GameSession s = sign_up("ava@example.com");
+    auto sock = connected_socket(s);
+    int closed = 0;
+    sock->closed.connect([&] { ++closed; });
+    server.send_raw(s.user_id(), std::string("\xff\xfe\x00\x01", 4));
+    ASSERT_TRUE(eng::net::poll_until([&] { return closed > 0; }, 5));
+    pump(0.1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_LT(sock->close_reason().code, 0);
 }

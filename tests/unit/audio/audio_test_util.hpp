@@ -28,7 +28,8 @@ inline std::vector<std::int16_t> sine(double hz, double seconds, double amp = 0.
     std::vector<std::int16_t> s(frames * channels);
     for (std::size_t i = 0; i < frames; ++i) {
         auto v = static_cast<std::int16_t>(std::lround(amp * 32767.0 * std::sin(2 * M_PI * hz * i / rate)));
-        for (int c = 0; c < channels; ++c) s[i * channels + c] = v;
+        for (int c = 0; c < channels; ++c)
+            s[i * channels + c] = v;
     }
     return s;
 }
@@ -77,7 +78,8 @@ inline std::vector<std::uint8_t> wav(const std::vector<std::uint8_t>& data, int 
                                      int format = 1) {
     std::vector<std::uint8_t> b = {'R', 'I', 'F', 'F'};
     put32(b, static_cast<std::uint32_t>(36 + data.size()));
-    for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<std::uint8_t>(c));
+    for (char c : std::string("WAVEfmt "))
+        b.push_back(static_cast<std::uint8_t>(c));
     put32(b, 16);
     put16(b, static_cast<std::uint32_t>(format));
     put16(b, static_cast<std::uint32_t>(channels));
@@ -85,7 +87,8 @@ inline std::vector<std::uint8_t> wav(const std::vector<std::uint8_t>& data, int 
     put32(b, static_cast<std::uint32_t>(rate * channels * bits / 8));
     put16(b, static_cast<std::uint32_t>(channels * bits / 8));
     put16(b, static_cast<std::uint32_t>(bits));
-    for (char c : std::string("data")) b.push_back(static_cast<std::uint8_t>(c));
+    for (char c : std::string("data"))
+        b.push_back(static_cast<std::uint8_t>(c));
     put32(b, static_cast<std::uint32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
     return b;
@@ -93,13 +96,14 @@ inline std::vector<std::uint8_t> wav(const std::vector<std::uint8_t>& data, int 
 
 inline std::vector<std::uint8_t> le_bytes(const std::vector<std::int16_t>& s) {
     std::vector<std::uint8_t> b;
-    for (auto v : s) put16(b, static_cast<std::uint16_t>(v));
+    for (auto v : s)
+        put16(b, static_cast<std::uint16_t>(v));
     return b;
 }
 
 // A fresh content overlay folder, removed afterwards.
 class ScratchContent {
-public:
+  public:
     ScratchContent() {
         static int n = 0;
         _dir = std::filesystem::temp_directory_path() /
@@ -121,13 +125,13 @@ public:
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-private:
+  private:
     std::filesystem::path _dir;
 };
 
 // Every test starts on a fresh null device at 48 kHz.
 class NullMixerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::MixerOptions o;
         o.device = eng::AudioDeviceKind::NULL_DEVICE;

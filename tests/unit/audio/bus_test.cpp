@@ -6,7 +6,7 @@ using namespace audiotest;
 namespace {
 
 class BusTest : public NullMixerTest {
-protected:
+  protected:
     void SetUp() override {
         NullMixerTest::SetUp();
         ASSERT_TRUE(mixer->add_bus("Music"));

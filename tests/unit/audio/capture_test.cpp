@@ -60,7 +60,7 @@ TEST_F(CaptureTest, StereoInputAndTheLengthCap) {
 
 // SDL's dummy driver (the tests' environment): real device, real-time callback.
 class SdlDeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* drv = std::getenv("SDL_AUDIODRIVER");
         if (!drv || std::string(drv) != "dummy") GTEST_SKIP() << "needs SDL_AUDIODRIVER=dummy";
@@ -126,14 +126,17 @@ TEST(SdlDiskCapture, DeliversTheInputBytesUnchanged) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     mic.stop();
     auto buf = mic.take_buffer();
+    const int rate = mic.mix_rate(), channels = mic.channels();
     eng::Mixer::close();
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 
-    EXPECT_EQ(mic.mix_rate(), 44100);
-    ASSERT_EQ(mic.channels(), 1);
+    EXPECT_EQ(rate, 44100);
+    ASSERT_EQ(channels, 1);
     ASSERT_GE(buf.size(), 8192u);
     std::vector<std::uint8_t> want = le_bytes(tone);
     want.resize(buf.size());
@@ -152,8 +155,10 @@ TEST(SdlFallback, AnUnusableDriverFallsBackToTheDummyOne) {
     EXPECT_FALSE(m.capture().input_available()) << "the dummy driver's silence is no microphone";
     EXPECT_FALSE(m.capture().start());
     eng::Mixer::close();
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

@@ -6,7 +6,7 @@ using namespace audiotest;
 namespace {
 
 class Player2DTest : public NullMixerTest {
-protected:
+  protected:
     void SetUp() override {
         NullMixerTest::SetUp();
         auto s = dc(1.0, 0.5);
@@ -31,9 +31,15 @@ TEST_F(Player2DTest, FallOffAndPanningAtChosenDistances) {
     };
     // Linear fall-off to 800 px; full pan (x0.6) at 400 px to the side.
     const Case cases[] = {
-        {{0, 0}, 1.0, 1.0},        {{400, 0}, 0.5 * 0.4, 0.5},   {{-400, 0}, 0.5, 0.5 * 0.4},
-        {{0, 400}, 0.5, 0.5},      {{0, -600}, 0.25, 0.25},      {{200, 0}, 0.75 * 0.7, 0.75},
-        {{799, 0}, 0.00125 * 0.4, 0.00125}, {{800, 0}, 0, 0},    {{801, 0}, 0, 0},
+        {{0, 0}, 1.0, 1.0},
+        {{400, 0}, 0.5 * 0.4, 0.5},
+        {{-400, 0}, 0.5, 0.5 * 0.4},
+        {{0, 400}, 0.5, 0.5},
+        {{0, -600}, 0.25, 0.25},
+        {{200, 0}, 0.75 * 0.7, 0.75},
+        {{799, 0}, 0.00125 * 0.4, 0.00125},
+        {{800, 0}, 0, 0},
+        {{801, 0}, 0, 0},
         {{0, 5000}, 0, 0},
     };
     player.play();

@@ -12,7 +12,7 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 class PlayerTest : public NullMixerTest {
-protected:
+  protected:
     void SetUp() override {
         NullMixerTest::SetUp();
         tree = std::make_unique<eng::SceneTree>();
@@ -24,7 +24,8 @@ protected:
         NullMixerTest::TearDown();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) tree->frame(FRAME);
+        for (int i = 0; i < n; ++i)
+            tree->frame(FRAME);
     }
     std::unique_ptr<eng::SceneTree> tree;
     eng::AudioPlayer* player = nullptr;

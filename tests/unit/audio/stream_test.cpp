@@ -74,7 +74,8 @@ TEST(Vorbis, EncodesDeterministicallyAndDecodesBack) {
     EXPECT_EQ(d.channels, 1);
     EXPECT_EQ(d.samples.size(), tone.size());
     std::vector<float> as_out;
-    for (auto s : d.samples) as_out.insert(as_out.end(), {s / 32768.0f, 0.0f});
+    for (auto s : d.samples)
+        as_out.insert(as_out.end(), {s / 32768.0f, 0.0f});
     EXPECT_NEAR(frequency(as_out, 44100), 440, 3);
     EXPECT_NEAR(peaks(as_out).left, 0.5, 0.05);
 
@@ -104,7 +105,7 @@ TEST(Vorbis, CorruptDataIsRefused) {
 }
 
 class StreamLoadTest : public NullMixerTest {
-protected:
+  protected:
     ScratchContent content;
 };
 
@@ -172,7 +173,8 @@ TEST_F(StreamLoadTest, MissingAndBrokenFilesWarnOnceAndStaySilent) {
 TEST_F(StreamLoadTest, RawPcmBytesBecomeAPlayableSound) {
     // Little-endian 16-bit mono: 0x2000 = 8192, then -8192.
     std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 11025; ++i) put16(bytes, (i / 10) % 2 ? 0xE000 : 0x2000);
+    for (int i = 0; i < 11025; ++i)
+        put16(bytes, (i / 10) % 2 ? 0xE000 : 0x2000);
     bytes.push_back(0x7F); // a stray odd byte is ignored
     auto s = eng::AudioStream::from_pcm16(bytes, 11025);
     ASSERT_TRUE(s);

@@ -16,7 +16,7 @@
 using namespace eng;
 namespace fs = std::filesystem;
 
-TEST(Clock, ManualClockMovesWithTheDriversFrames) {
+TEST(CoreClock, ManualClockMovesWithTheDriversFrames) {
     HeadlessDriver d(1767225600.0); // 2026-01-01 00:00:00 UTC, a Thursday
     EXPECT_TRUE(Clock::is_manual());
     EXPECT_EQ(Clock::ticks_msec(), 0u);
@@ -48,7 +48,7 @@ TEST(Clock, ManualClockMovesWithTheDriversFrames) {
     EXPECT_EQ(Clock::ticks_msec(), 2500u);
 }
 
-TEST(Clock, RealClockRunsAndTheDriverRestoresIt) {
+TEST(CoreClock, RealClockRunsAndTheDriverRestoresIt) {
     {
         HeadlessDriver d;
         EXPECT_TRUE(Clock::is_manual());
@@ -62,7 +62,7 @@ TEST(Clock, RealClockRunsAndTheDriverRestoresIt) {
     EXPECT_GE(l.year, 2024);
 }
 
-TEST(Rng, SeededSequencesRepeat) {
+TEST(CoreRng, SeededSequencesRepeat) {
     Rng a(42), b(42), c(43);
     std::vector<double> va, vb, vc;
     for (int i = 0; i < 20; ++i) {
@@ -77,7 +77,7 @@ TEST(Rng, SeededSequencesRepeat) {
     EXPECT_EQ(a.get_seed(), 42u);
 }
 
-TEST(Rng, RangesAndDistributions) {
+TEST(CoreRng, RangesAndDistributions) {
     Rng r(7);
     for (int i = 0; i < 10000; ++i) {
         double f = r.randf();
@@ -91,27 +91,32 @@ TEST(Rng, RangesAndDistributions) {
         ASSERT_LE(k, 5);
     }
     std::set<std::int64_t> seen;
-    for (int i = 0; i < 1000; ++i) seen.insert(r.randi_range(1, 6));
+    for (int i = 0; i < 1000; ++i)
+        seen.insert(r.randi_range(1, 6));
     EXPECT_EQ(seen.size(), 6u); // both ends included
     EXPECT_EQ(r.randi_range(3, 3), 3);
-    auto big = r.randi_range(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    auto big =
+        r.randi_range(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
     (void)big;
     int hits = 0;
-    for (int i = 0; i < 10000; ++i) hits += r.chance(0.25);
+    for (int i = 0; i < 10000; ++i)
+        hits += r.chance(0.25);
     EXPECT_NEAR(hits / 10000.0, 0.25, 0.03);
     EXPECT_FALSE(r.chance(0.0));
     double sum = 0;
-    for (int i = 0; i < 10000; ++i) sum += r.randfn(10.0, 2.0);
+    for (int i = 0; i < 10000; ++i)
+        sum += r.randfn(10.0, 2.0);
     EXPECT_NEAR(sum / 10000.0, 10.0, 0.1);
 }
 
-TEST(Rng, WeightedPickAndShuffle) {
+TEST(CoreRng, WeightedPickAndShuffle) {
     Rng r(1);
     EXPECT_EQ(r.weighted_pick({}), -1);
     EXPECT_EQ(r.weighted_pick({0, -1, 0}), -1);
     EXPECT_EQ(r.weighted_pick({0, 5, 0}), 1);
     std::map<int, int> count;
-    for (int i = 0; i < 20000; ++i) count[r.weighted_pick({1, 0, 3})]++;
+    for (int i = 0; i < 20000; ++i)
+        count[r.weighted_pick({1, 0, 3})]++;
     EXPECT_EQ(count.count(1), 0u);
     EXPECT_NEAR(count[2] / 20000.0, 0.75, 0.02);
     std::vector<int> v(50);
@@ -129,13 +134,14 @@ TEST(Rng, WeightedPickAndShuffle) {
         orders[s]++;
     }
     EXPECT_EQ(orders.size(), 6u);
-    for (auto& [o, n] : orders) EXPECT_NEAR(n / 60000.0, 1.0 / 6, 0.01);
+    for (auto& [o, n] : orders)
+        EXPECT_NEAR(n / 60000.0, 1.0 / 6, 0.01);
     std::vector<int> one{9};
     EXPECT_EQ(r.pick(one), 9);
     EXPECT_EQ(&rng(), &rng()); // one program-wide generator
 }
 
-TEST(Log, CaptureAndWarnings) {
+TEST(CoreLog, CaptureAndWarnings) {
     LogCapture cap;
     log_set_quiet(true);
     log("[hud] hello ", 42, " ", 1.5);
@@ -158,11 +164,12 @@ TEST(Log, CaptureAndWarnings) {
     EXPECT_TRUE(cap.lines().empty());
 }
 
-TEST(Log, PerRunFileWithRotation) {
+TEST(CoreLog, PerRunFileWithRotation) {
     char tmpl[] = "/tmp/tol-log-XXXXXX";
     fs::path dir = ::mkdtemp(tmpl);
     // Earlier runs.
-    for (int i = 0; i < 8; ++i) std::ofstream(dir / ("tolmeric-2025010" + std::to_string(i) + "-000000-000.log")) << i;
+    for (int i = 0; i < 8; ++i)
+        std::ofstream(dir / ("tolmeric-2025010" + std::to_string(i) + "-000000-000.log")) << i;
     std::ofstream(dir / "other-20250101-000000-000.log") << "x";
     ASSERT_EQ(log_open_file(dir.string(), "tolmeric", 3), "");
     std::string path = log_file_path();
@@ -180,8 +187,10 @@ TEST(Log, PerRunFileWithRotation) {
     int ours = 0, others = 0;
     for (auto& e : fs::directory_iterator(dir)) {
         auto n = e.path().filename().string();
-        if (n.rfind("tolmeric-", 0) == 0) ++ours;
-        else ++others;
+        if (n.rfind("tolmeric-", 0) == 0)
+            ++ours;
+        else
+            ++others;
     }
     EXPECT_EQ(ours, 4); // 3 kept + this run
     EXPECT_EQ(others, 1);

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/config_file.hpp"
 #include "engine/core/file_util.hpp"
@@ -31,7 +31,7 @@ struct TempDir {
 };
 } // namespace
 
-TEST(ConfigFile, EveryTypeRoundTripsThroughAFile) {
+TEST(CoreConfigFile, EveryTypeRoundTripsThroughAFile) {
     TempDir t;
     ConfigFile c;
     c.set_double("ui", "volume", 0.8);
@@ -86,7 +86,7 @@ TEST(ConfigFile, EveryTypeRoundTripsThroughAFile) {
     EXPECT_EQ(r.get_string("s", "  padded  "), "p");
 }
 
-TEST(ConfigFile, NanRoundTrips) {
+TEST(CoreConfigFile, NanRoundTrips) {
     ConfigFile c;
     c.set_double("a", "n", std::nan(""));
     ConfigFile r;
@@ -94,7 +94,7 @@ TEST(ConfigFile, NanRoundTrips) {
     EXPECT_TRUE(std::isnan(r.get_double("a", "n")));
 }
 
-TEST(ConfigFile, TheTextIsReadableByAPerson) {
+TEST(CoreConfigFile, TheTextIsReadableByAPerson) {
     ConfigFile c;
     c.set_double("ui", "volume", 0.8);
     c.set_int("ui", "fps", 60);
@@ -102,19 +102,18 @@ TEST(ConfigFile, TheTextIsReadableByAPerson) {
     c.set_string("ui", "gfx", "quality");
     c.set_json("ui", "auto_cast", Json::parse(R"({"b":1,"a":true})"));
     c.set_vec2("pos", "bag", glm::vec2(0.5f, 1.0f));
-    EXPECT_EQ(c.to_text(),
-              "[ui]\n"
-              "volume=0.8\n"
-              "fps=60\n"
-              "vsync=true\n"
-              "gfx=\"quality\"\n"
-              "auto_cast={\"a\":true,\"b\":1}\n"
-              "\n"
-              "[pos]\n"
-              "bag=Vector2(0.5, 1)\n");
+    EXPECT_EQ(c.to_text(), "[ui]\n"
+                           "volume=0.8\n"
+                           "fps=60\n"
+                           "vsync=true\n"
+                           "gfx=\"quality\"\n"
+                           "auto_cast={\"a\":true,\"b\":1}\n"
+                           "\n"
+                           "[pos]\n"
+                           "bag=Vector2(0.5, 1)\n");
 }
 
-TEST(ConfigFile, ReadsHandWrittenFiles) {
+TEST(CoreConfigFile, ReadsHandWrittenFiles) {
     ConfigFile c;
     const std::string text = "\xEF\xBB\xBF; a comment\n"
                              "# another\n"
@@ -136,7 +135,7 @@ TEST(ConfigFile, ReadsHandWrittenFiles) {
     EXPECT_EQ(c.sections().size(), 1u);
 }
 
-TEST(ConfigFile, TypedReadersConvertOrGiveTheDefault) {
+TEST(CoreConfigFile, TypedReadersConvertOrGiveTheDefault) {
     ConfigFile c;
     c.set_int("a", "i", 3);
     c.set_double("a", "d", -2.7);
@@ -163,14 +162,14 @@ TEST(ConfigFile, TypedReadersConvertOrGiveTheDefault) {
     EXPECT_TRUE(c.empty());
 }
 
-TEST(ConfigFile, BrokenFilesAreReportedAndChangeNothing) {
+TEST(CoreConfigFile, BrokenFilesAreReportedAndChangeNothing) {
     const char* broken[] = {
-        "[ui\nx=1\n",             // no ']'
-        "x=1\n",                  // key before a section
-        "[ui]\njust words\n",     // no '='
-        "[ui]\n=1\n",             // empty key
-        "[ui]\nx=\n",             // empty value
-        "[ui]\nx=\"open\n",       // unterminated text
+        "[ui\nx=1\n",         // no ']'
+        "x=1\n",              // key before a section
+        "[ui]\njust words\n", // no '='
+        "[ui]\n=1\n",         // empty key
+        "[ui]\nx=\n",         // empty value
+        "[ui]\nx=\"open\n",   // unterminated text
         "[ui]\nx=\"a\" trailing\n",
         "[ui]\nx=Vector2(1)\n",
         "[ui]\nx=Vector2(1,b)\n",
@@ -197,7 +196,7 @@ TEST(ConfigFile, BrokenFilesAreReportedAndChangeNothing) {
     EXPECT_FALSE(c.parse(std::string("[ui]\nx=1\0y\n", 11)).empty());
 }
 
-TEST(ConfigFile, MissingAndUnreadableFiles) {
+TEST(CoreConfigFile, MissingAndUnreadableFiles) {
     TempDir t;
     ConfigFile c;
     std::string e = c.load(t.file("nope.cfg"));
@@ -216,12 +215,13 @@ TEST(ConfigFile, MissingAndUnreadableFiles) {
     EXPECT_FALSE(c.last_load_missing());
     // Binary garbage does not crash.
     std::string junk;
-    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xFF);
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>((i * 7919) & 0xFF);
     ASSERT_EQ(write_file_atomic(t.file("junk.cfg"), junk), "");
     EXPECT_FALSE(c.load(t.file("junk.cfg")).empty());
 }
 
-TEST(ConfigFile, SaveIsAtomicAndCanBeOwnerOnly) {
+TEST(CoreConfigFile, SaveIsAtomicAndCanBeOwnerOnly) {
     TempDir t;
     std::string path = t.file("session.cfg");
     ConfigFile c;
@@ -242,11 +242,12 @@ TEST(ConfigFile, SaveIsAtomicAndCanBeOwnerOnly) {
     EXPECT_FALSE(c.save(t.file("no/such/dir.cfg")).empty());
     // No temporaries left behind.
     int files = 0;
-    for (auto& e : fs::directory_iterator(t.path)) files += e.is_regular_file();
+    for (auto& e : fs::directory_iterator(t.path))
+        files += e.is_regular_file();
     EXPECT_EQ(files, 1);
 }
 
-TEST(ConfigFile, ValueCodec) {
+TEST(CoreConfigFile, ValueCodec) {
     ConfigFile::Value v;
     EXPECT_TRUE(ConfigFile::decode_value("-5", v));
     EXPECT_EQ(std::get<std::int64_t>(v), -5);

@@ -9,7 +9,7 @@
 
 using namespace eng;
 
-TEST(Json, ParsesObjectsAndReadsWithDefaults) {
+TEST(CoreJson, ParsesObjectsAndReadsWithDefaults) {
     Json j = json_parse(R"({"a":2,"b":-3.9,"c":true,"s":"x","n":null,"arr":[1,2]})");
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(jint(j, "a"), 2);
@@ -38,10 +38,12 @@ TEST(Json, ParsesObjectsAndReadsWithDefaults) {
     EXPECT_EQ(as_str(Json(1), "d"), "d");
 }
 
-TEST(Json, BadInputIsDiscardedWithAnError) {
-    const char* bad[] = {"", " ", "{", "}", "[1,", "{\"a\":}", "{\"a\" 1}", "nul", "tru", "01", "1.", ".5",
-                         "\"unterminated", "{\"a\":1,}", "[1 2]", "{'a':1}", "NaN", "Infinity", "\x01",
-                         "\"bad \\q escape\"", "\"\xff\xfe\"", "[1]]", "{}{}", "/* c */ 1"};
+TEST(CoreJson, BadInputIsDiscardedWithAnError) {
+    const char* bad[] = {
+        "",      " ",       "{",        "}",        "[1,",  "{\"a\":}",           "{\"a\" 1}",
+        "nul",   "tru",     "01",       "1.",       ".5",   "\"unterminated",     "{\"a\":1,}",
+        "[1 2]", "{'a':1}", "NaN",      "Infinity", "\x01", "\"bad \\q escape\"", "\"\xff\xfe\"",
+        "[1]]",  "{}{}",    "/* c */ 1"};
     for (const char* b : bad) {
         std::string err;
         Json j = json_parse(b, err);
@@ -54,7 +56,7 @@ TEST(Json, BadInputIsDiscardedWithAnError) {
     EXPECT_TRUE(err.empty());
 }
 
-TEST(Json, EveryTruncationOfAValidDocumentIsHandled) {
+TEST(CoreJson, EveryTruncationOfAValidDocumentIsHandled) {
     const std::string doc =
         R"({"name":"h\u00e9ro \"q\"","lvl":12,"pos":[1.5,-2e3,0],"flags":{"a":true,"b":null},"t":"\\"})";
     ASSERT_FALSE(json_parse(doc).is_discarded());
@@ -65,7 +67,7 @@ TEST(Json, EveryTruncationOfAValidDocumentIsHandled) {
     }
 }
 
-TEST(Json, DeepNestingIsRefusedWithoutCrashing) {
+TEST(CoreJson, DeepNestingIsRefusedWithoutCrashing) {
     for (int depth : {65, 1000, 100000}) {
         std::string s(static_cast<std::size_t>(depth), '[');
         s += std::string(static_cast<std::size_t>(depth), ']');
@@ -74,7 +76,8 @@ TEST(Json, DeepNestingIsRefusedWithoutCrashing) {
         EXPECT_TRUE(j.is_discarded()) << depth;
         EXPECT_NE(err.find("deep"), std::string::npos);
         std::string obj;
-        for (int i = 0; i < depth; ++i) obj += "{\"a\":";
+        for (int i = 0; i < depth; ++i)
+            obj += "{\"a\":";
         obj += "1";
         obj += std::string(static_cast<std::size_t>(depth), '}');
         EXPECT_TRUE(json_parse(obj).is_discarded()) << depth;
@@ -95,7 +98,7 @@ TEST(Json, DeepNestingIsRefusedWithoutCrashing) {
     EXPECT_EQ(s[0].get<std::string>().size(), 2001u);
 }
 
-TEST(Json, BigIntegersAndExtremeNumbers) {
+TEST(CoreJson, BigIntegersAndExtremeNumbers) {
     Json j = json_parse(R"({"max":9223372036854775807,"min":-9223372036854775808,"u":18446744073709551615,
         "huge":123456789012345678901234567890,"neg_huge":-1e300,"tiny":1e-320,"f":1e19,"exp":1E2})");
     ASSERT_FALSE(j.is_discarded());
@@ -112,7 +115,7 @@ TEST(Json, BigIntegersAndExtremeNumbers) {
     EXPECT_TRUE(json_parse("1e400").is_discarded());
 }
 
-TEST(Json, OutputIsCompactAndSorted) {
+TEST(CoreJson, OutputIsCompactAndSorted) {
     Json j = Json::object();
     j["b"] = 1;
     j["a"] = Json::array({1, "x", nullptr, true, 2.5});
@@ -121,12 +124,15 @@ TEST(Json, OutputIsCompactAndSorted) {
     EXPECT_EQ(json_dump(json_parse(json_dump(j))), json_dump(j));
     // Invalid UTF-8 in a string does not throw on output.
     Json bad = std::string("a\xff");
-    EXPECT_NO_THROW({ std::string out = json_dump(bad); EXPECT_FALSE(out.empty()); });
+    EXPECT_NO_THROW({
+        std::string out = json_dump(bad);
+        EXPECT_FALSE(out.empty());
+    });
     EXPECT_NE(json_dump_pretty(j).find('\n'), std::string::npos);
     EXPECT_EQ(json_dump(Json(1.0)), "1.0");
 }
 
-TEST(Json, GarbageBytesNeverCrash) {
+TEST(CoreJson, GarbageBytesNeverCrash) {
     std::uint32_t x = 12345;
     for (int round = 0; round < 2000; ++round) {
         std::string s;

@@ -9,7 +9,7 @@
 
 using namespace eng;
 
-TEST(Signal, CallsEveryListenerInConnectionOrderWithThePayload) {
+TEST(CoreSignal, CallsEveryListenerInConnectionOrderWithThePayload) {
     Signal<int, const std::string&> s;
     std::vector<std::string> got;
     s.connect([&](int i, const std::string& t) { got.push_back("a" + std::to_string(i) + t); });
@@ -20,7 +20,7 @@ TEST(Signal, CallsEveryListenerInConnectionOrderWithThePayload) {
     EXPECT_EQ(s.listener_count(), 2u);
 }
 
-TEST(Signal, OneShotAndDisconnect) {
+TEST(CoreSignal, OneShotAndDisconnect) {
     Signal<> s;
     int once = 0, always = 0;
     s.connect_once([&] { ++once; });
@@ -38,7 +38,7 @@ TEST(Signal, OneShotAndDisconnect) {
     s.disconnect(12345); // unknown ids are ignored
 }
 
-TEST(Signal, OneShotThatReemitsRunsOnce) {
+TEST(CoreSignal, OneShotThatReemitsRunsOnce) {
     Signal<> s;
     int n = 0;
     s.connect_once([&] {
@@ -49,7 +49,7 @@ TEST(Signal, OneShotThatReemitsRunsOnce) {
     EXPECT_EQ(n, 1);
 }
 
-TEST(Signal, OwnerBoundListenersDropWhenTheOwnerGoes) {
+TEST(CoreSignal, OwnerBoundListenersDropWhenTheOwnerGoes) {
     Signal<int> s;
     int calls = 0;
     auto owner = std::make_unique<Node>("owner");
@@ -64,7 +64,7 @@ TEST(Signal, OwnerBoundListenersDropWhenTheOwnerGoes) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST(Signal, OwnerFreedMidEmitIsNotCalledAfterwards) {
+TEST(CoreSignal, OwnerFreedMidEmitIsNotCalledAfterwards) {
     Signal<> s;
     std::vector<int> order;
     auto a = std::make_unique<Node>("a");
@@ -79,7 +79,7 @@ TEST(Signal, OwnerFreedMidEmitIsNotCalledAfterwards) {
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
 }
 
-TEST(Signal, ListenerFreesItsOwnOwnerMidCall) {
+TEST(CoreSignal, ListenerFreesItsOwnOwnerMidCall) {
     // The listener's closure must survive its owner being freed during the call.
     Signal<> s;
     auto owner = std::make_unique<Node>("o");
@@ -96,7 +96,7 @@ TEST(Signal, ListenerFreesItsOwnOwnerMidCall) {
     EXPECT_EQ(after, 1);
 }
 
-TEST(Signal, DisconnectingDuringEmit) {
+TEST(CoreSignal, DisconnectingDuringEmit) {
     Signal<> s;
     std::vector<int> order;
     ConnectionId second = 0, self = 0;
@@ -112,7 +112,7 @@ TEST(Signal, DisconnectingDuringEmit) {
     EXPECT_EQ(order, (std::vector<int>{1, 3, 3}));
 }
 
-TEST(Signal, ConnectingDuringEmitTakesEffectNextTime) {
+TEST(CoreSignal, ConnectingDuringEmitTakesEffectNextTime) {
     Signal<> s;
     int late = 0;
     s.connect([&] {
@@ -124,7 +124,7 @@ TEST(Signal, ConnectingDuringEmitTakesEffectNextTime) {
     EXPECT_EQ(late, 1);
 }
 
-TEST(Signal, ListenerDestroyingTheSignalStopsTheEmission) {
+TEST(CoreSignal, ListenerDestroyingTheSignalStopsTheEmission) {
     auto s = std::make_unique<Signal<int>>();
     std::vector<int> order;
     s->connect([&](int v) {
@@ -137,7 +137,7 @@ TEST(Signal, ListenerDestroyingTheSignalStopsTheEmission) {
     EXPECT_EQ(s, nullptr);
 }
 
-TEST(Signal, SignalOfANodeFreedByItsOwnListener) {
+TEST(CoreSignal, SignalOfANodeFreedByItsOwnListener) {
     auto n = std::make_unique<Node>("n");
     int calls = 0;
     n->ready.connect([&] {
@@ -149,7 +149,7 @@ TEST(Signal, SignalOfANodeFreedByItsOwnListener) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(Signal, NestedEmitsAndDisconnectAll) {
+TEST(CoreSignal, NestedEmitsAndDisconnectAll) {
     Signal<int> s;
     std::vector<int> got;
     s.connect([&](int d) {

@@ -50,13 +50,13 @@ Task guarded(Node* self, bool* destroyed, int* reached) {
     ++*reached;
 }
 
-struct TaskTest : ::testing::Test {
+struct CoreTask : ::testing::Test {
     void SetUp() override { g_log.clear(); }
 };
 
 } // namespace
 
-TEST_F(TaskTest, RunsAtOnceUntilTheFirstWaitThenOnGameTime) {
+TEST_F(CoreTask, RunsAtOnceUntilTheFirstWaitThenOnGameTime) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     Task t = steps(n, 0.5, 0.25);
@@ -74,7 +74,7 @@ TEST_F(TaskTest, RunsAtOnceUntilTheFirstWaitThenOnGameTime) {
     EXPECT_TRUE(t.done());
 }
 
-TEST_F(TaskTest, OwnerFreedWhileWaitingEndsTheTaskWithoutTouchingIt) {
+TEST_F(CoreTask, OwnerFreedWhileWaitingEndsTheTaskWithoutTouchingIt) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     bool destroyed = false;
@@ -92,7 +92,7 @@ TEST_F(TaskTest, OwnerFreedWhileWaitingEndsTheTaskWithoutTouchingIt) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"start"}));
 }
 
-TEST_F(TaskTest, MemberCoroutineIsOwnedByItsObject) {
+TEST_F(CoreTask, MemberCoroutineIsOwnedByItsObject) {
     HeadlessDriver d;
     auto* h = d.root()->add<Hero>("hero");
     bool alive = true;
@@ -106,7 +106,7 @@ TEST_F(TaskTest, MemberCoroutineIsOwnedByItsObject) {
     EXPECT_TRUE(t.done());
 }
 
-TEST_F(TaskTest, SeveralTasksRunSideBySide) {
+TEST_F(CoreTask, SeveralTasksRunSideBySide) {
     HeadlessDriver d;
     auto* a = d.root()->add<Hero>("a");
     auto* b = d.root()->add<Hero>("b");
@@ -119,13 +119,15 @@ TEST_F(TaskTest, SeveralTasksRunSideBySide) {
 
 namespace {
 Task timed(Node* self, double secs, bool real, double* finished_at, SceneTree* tree) {
-    if (real) co_await wait_real(self, secs);
-    else co_await wait(self, secs);
+    if (real)
+        co_await wait_real(self, secs);
+    else
+        co_await wait(self, secs);
     *finished_at = tree->real_time();
 }
 } // namespace
 
-TEST_F(TaskTest, GameTimeWaitFollowsTheTimeScaleRealTimeDoesNot) {
+TEST_F(CoreTask, GameTimeWaitFollowsTheTimeScaleRealTimeDoesNot) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     double game_done = -1, real_done = -1;
@@ -140,7 +142,7 @@ TEST_F(TaskTest, GameTimeWaitFollowsTheTimeScaleRealTimeDoesNot) {
     EXPECT_DOUBLE_EQ(game_done, 0.625);
 }
 
-TEST_F(TaskTest, GameTimeWaitStopsWhilePausedRealTimeRunsOn) {
+TEST_F(CoreTask, GameTimeWaitStopsWhilePausedRealTimeRunsOn) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     double game_done = -1, real_done = -1;
@@ -166,7 +168,7 @@ Task frames(Node* self, int n, std::vector<std::uint64_t>* seen, SceneTree* tree
 }
 } // namespace
 
-TEST_F(TaskTest, NextFrameResumesOncePerFrame) {
+TEST_F(CoreTask, NextFrameResumesOncePerFrame) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     std::vector<std::uint64_t> seen;
@@ -175,7 +177,7 @@ TEST_F(TaskTest, NextFrameResumesOncePerFrame) {
     EXPECT_EQ(seen, (std::vector<std::uint64_t>{1, 2, 3, 4}));
 }
 
-TEST_F(TaskTest, NextFrameFromADeferredCallStillWaitsAFrame) {
+TEST_F(CoreTask, NextFrameFromADeferredCallStillWaitsAFrame) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     std::vector<std::uint64_t> seen;
@@ -195,7 +197,7 @@ Task awaits_unowned(Future<std::string> f, std::string* out, bool* destroyed) {
 }
 } // namespace
 
-TEST_F(TaskTest, AwaitingAFuture) {
+TEST_F(CoreTask, AwaitingAFuture) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     Promise<int> p;
@@ -214,7 +216,7 @@ TEST_F(TaskTest, AwaitingAFuture) {
     EXPECT_TRUE(t2.done());
 }
 
-TEST_F(TaskTest, OwnerFreedBeforeTheFutureArrives) {
+TEST_F(CoreTask, OwnerFreedBeforeTheFutureArrives) {
     HeadlessDriver d;
     auto* n = d.root()->add<Node>("n");
     Promise<int> p;
@@ -226,7 +228,7 @@ TEST_F(TaskTest, OwnerFreedBeforeTheFutureArrives) {
     EXPECT_TRUE(t.done());
 }
 
-TEST_F(TaskTest, AbandonedPromiseEndsTheWaitingTask) {
+TEST_F(CoreTask, AbandonedPromiseEndsTheWaitingTask) {
     HeadlessDriver d;
     std::string out = "none";
     bool destroyed = false;
@@ -251,7 +253,7 @@ TEST_F(TaskTest, AbandonedPromiseEndsTheWaitingTask) {
     EXPECT_TRUE(t2.done());
 }
 
-TEST_F(TaskTest, FutureThenWithOwner) {
+TEST_F(CoreTask, FutureThenWithOwner) {
     Promise<int> p;
     auto owner = std::make_unique<Node>("o");
     int plain = 0, owned = 0;
@@ -270,7 +272,7 @@ TEST_F(TaskTest, FutureThenWithOwner) {
     EXPECT_EQ(late, 3);
 }
 
-TEST_F(TaskTest, PromiseDestroyedByItsOwnWaiter) {
+TEST_F(CoreTask, PromiseDestroyedByItsOwnWaiter) {
     auto p = std::make_unique<Promise<int>>();
     int got = 0;
     p->future().then([&](const int& v) {
@@ -282,7 +284,7 @@ TEST_F(TaskTest, PromiseDestroyedByItsOwnWaiter) {
     EXPECT_EQ(got, 4);
 }
 
-TEST_F(TaskTest, TreeDestroyedWhileTasksWaitEndsThemCleanly) {
+TEST_F(CoreTask, TreeDestroyedWhileTasksWaitEndsThemCleanly) {
     bool destroyed = false;
     int reached = 0;
     Task t;
@@ -304,7 +306,7 @@ Task no_owner(int* step) {
 }
 } // namespace
 
-TEST_F(TaskTest, TaskWithoutAnOwnerUsesTheNewestTree) {
+TEST_F(CoreTask, TaskWithoutAnOwnerUsesTheNewestTree) {
     HeadlessDriver d;
     int step = 0;
     Task t = no_owner(&step);
@@ -314,9 +316,38 @@ TEST_F(TaskTest, TaskWithoutAnOwnerUsesTheNewestTree) {
     EXPECT_TRUE(t.done());
 }
 
-TEST_F(TaskTest, TaskWithNoTreeAtAllEnds) {
+TEST_F(CoreTask, TaskWithNoTreeAtAllEnds) {
     int step = 0;
     Task t = no_owner(&step);
     EXPECT_EQ(step, 1);
     EXPECT_TRUE(t.done());
+}
+
+namespace {
+Task by_handle(Handle<Node> owner, int* step) {
+    ++*step;
+    co_await wait(owner.get(), 0.1);
+    ++*step;
+}
+Task lambda_owner_demo(int* step, Node* n) {
+    // The lambda form: the owner comes in as a parameter.
+    return [](Node* self, int* s) -> Task {
+        co_await wait(self, 0.1);
+        ++*s;
+    }(n, step);
+}
+} // namespace
+
+TEST_F(CoreTask, HandleAndLambdaParametersBindTheOwner) {
+    HeadlessDriver d;
+    auto* n = d.root()->add<Node>("n");
+    int a = 0, b = 0;
+    Task t1 = by_handle(Handle<Node>(n), &a);
+    Task t2 = lambda_owner_demo(&b, n);
+    d.root()->remove_child(n).reset();
+    d.step(20);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(t1.done());
+    EXPECT_TRUE(t2.done());
 }

@@ -10,7 +10,7 @@
 
 using namespace eng;
 
-TEST(Text, TitleCaseOfIds) {
+TEST(CoreText, TitleCaseOfIds) {
     EXPECT_EQ(title_case("zyrath_4"), "Zyrath 4");
     EXPECT_EQ(title_case("map01"), "Map 01");
     EXPECT_EQ(title_case("ICE_wolf"), "Ice Wolf");
@@ -23,7 +23,7 @@ TEST(Text, TitleCaseOfIds) {
     EXPECT_EQ(title_case("w1_2"), "W 1 2");
 }
 
-TEST(Text, TrimCaseAndSearch) {
+TEST(CoreText, TrimCaseAndSearch) {
     EXPECT_EQ(trim("  \t a b \r\n"), "a b");
     EXPECT_EQ(trim(""), "");
     EXPECT_EQ(trim(" \n "), "");
@@ -43,7 +43,7 @@ TEST(Text, TrimCaseAndSearch) {
     EXPECT_FALSE(ends_with("png", "a.png"));
 }
 
-TEST(Text, SplitJoinReplace) {
+TEST(CoreText, SplitJoinReplace) {
     EXPECT_EQ(split("a,b,,c", ","), (std::vector<std::string>{"a", "b", "", "c"}));
     EXPECT_EQ(split("a,b,,c", ",", false), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(split("", ","), (std::vector<std::string>{""}));
@@ -56,7 +56,7 @@ TEST(Text, SplitJoinReplace) {
     EXPECT_EQ(replace_all("abc", "", "x"), "abc");
 }
 
-TEST(Text, PrintfFormatting) {
+TEST(CoreText, PrintfFormatting) {
     EXPECT_EQ(format("%s     Credits %d", "Zyrath-4", 120), "Zyrath-4     Credits 120");
     EXPECT_EQ(format("Lv%d  %s", 3, "Wolf"), "Lv3  Wolf");
     EXPECT_EQ(format("%.0f", 2.5), "2");
@@ -67,18 +67,25 @@ TEST(Text, PrintfFormatting) {
     EXPECT_EQ(format("%s", ""), "");
 }
 
-TEST(Text, Utf8Lossy) {
+TEST(CoreText, Utf8Lossy) {
     EXPECT_EQ(utf8_lossy("héro"), "héro");
-    EXPECT_EQ(utf8_lossy("a\xff" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(utf8_lossy("\xC3"), "\xEF\xBF\xBD");          // truncated
-    EXPECT_EQ(utf8_lossy("\xC0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD"); // overlong
+    EXPECT_EQ(utf8_lossy("a\xff"
+                         "b"),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(utf8_lossy("\xC3"), "\xEF\xBF\xBD");                                 // truncated
+    EXPECT_EQ(utf8_lossy("\xC0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");                 // overlong
     EXPECT_EQ(utf8_lossy("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // surrogate
     EXPECT_EQ(utf8_lossy("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
 }
 
-TEST(Text, Base64Rfc4648Vectors) {
-    const std::pair<const char*, const char*> v[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                     {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+TEST(CoreText, Base64Rfc4648Vectors) {
+    const std::pair<const char*, const char*> v[] = {{"", ""},
+                                                     {"f", "Zg=="},
+                                                     {"fo", "Zm8="},
+                                                     {"foo", "Zm9v"},
+                                                     {"foob", "Zm9vYg=="},
+                                                     {"fooba", "Zm9vYmE="},
                                                      {"foobar", "Zm9vYmFy"}};
     for (auto& [plain, enc] : v) {
         EXPECT_EQ(base64_encode(std::string_view(plain)), enc);
@@ -86,7 +93,8 @@ TEST(Text, Base64Rfc4648Vectors) {
         EXPECT_EQ(std::string(d.begin(), d.end()), plain);
     }
     std::vector<std::uint8_t> all;
-    for (int i = 0; i < 256; ++i) all.push_back(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<std::uint8_t>(i));
     std::string e = base64_encode(all);
     EXPECT_NE(e.find('+'), std::string::npos);
     EXPECT_NE(e.find('/'), std::string::npos);
@@ -105,7 +113,7 @@ TEST(Text, Base64Rfc4648Vectors) {
     EXPECT_FALSE(base64url_decode("Z", out));
 }
 
-TEST(Text, MuLaw) {
+TEST(CoreText, MuLaw) {
     // Known G.711 codes.
     EXPECT_EQ(mulaw_encode(0), 0xFF);
     EXPECT_EQ(mulaw_encode(-1), 0x7F);
@@ -126,7 +134,7 @@ TEST(Text, MuLaw) {
     }
 }
 
-TEST(Text, Decibels) {
+TEST(CoreText, Decibels) {
     EXPECT_DOUBLE_EQ(linear_to_db(1.0), 0.0);
     EXPECT_NEAR(linear_to_db(0.5), -6.0206, 1e-4);
     EXPECT_DOUBLE_EQ(linear_to_db(0.0), -80.0); // max(v, 0.0001)
@@ -136,14 +144,14 @@ TEST(Text, Decibels) {
     EXPECT_NEAR(db_to_linear(-60.0), 0.001, 1e-12);
 }
 
-TEST(Text, StableHash) {
+TEST(CoreText, StableHash) {
     EXPECT_EQ(stable_hash("abc"), stable_hash("abc"));
     EXPECT_NE(stable_hash("abc"), stable_hash("abd"));
     EXPECT_LT(stable_hash("anything at all"), 0x80000000u);
     EXPECT_EQ(stable_hash(""), 2166136261u & 0x7FFFFFFFu);
 }
 
-TEST(Color, HexParseAndOutput) {
+TEST(CoreColor, HexParseAndOutput) {
     Color c = Color::from_hex("#ff8000");
     EXPECT_FLOAT_EQ(c.r, 1.0f);
     EXPECT_NEAR(c.g, 128 / 255.0f, 1e-6);
@@ -166,11 +174,12 @@ TEST(Color, HexParseAndOutput) {
     EXPECT_EQ(Color::from_rgba8(255, 0, 0, 51).to_rgba32(), 0xFF000033u);
 }
 
-TEST(Color, LightenDarkenMixAndArithmetic) {
+TEST(CoreColor, LightenDarkenMixAndArithmetic) {
     Color c(0.5f, 0.2f, 0.0f, 0.8f);
     EXPECT_TRUE(c.lightened(0.5f).is_equal_approx(Color(0.75f, 0.6f, 0.5f, 0.8f)));
     EXPECT_TRUE(c.darkened(0.5f).is_equal_approx(Color(0.25f, 0.1f, 0.0f, 0.8f)));
-    EXPECT_TRUE(Color::mix(Color::black(), Color::white(), 0.25f).is_equal_approx(Color(0.25f, 0.25f, 0.25f, 1)));
+    EXPECT_TRUE(
+        Color::mix(Color::black(), Color::white(), 0.25f).is_equal_approx(Color(0.25f, 0.25f, 0.25f, 1)));
     EXPECT_TRUE(c.lerp(c, 0.7f).is_equal_approx(c));
     EXPECT_EQ(c.with_alpha(0.0f).a, 0.0f);
     Color flash = Color::white() * 4.0f; // above 1 is allowed (a flash)

@@ -18,7 +18,7 @@ constexpr double DT = 1.0 / 64; // exact in binary
 
 // ---- tree timers ----
 
-TEST(TreeTimer, GameTimerFollowsTheScaleRealTimerDoesNot) {
+TEST(CoreTreeTimer, GameTimerFollowsTheScaleRealTimerDoesNot) {
     HeadlessDriver d;
     int game = 0, real = 0;
     auto tg = d.tree().create_timer(0.5, false, false);
@@ -40,7 +40,7 @@ TEST(TreeTimer, GameTimerFollowsTheScaleRealTimerDoesNot) {
     EXPECT_EQ(real, 1);
 }
 
-TEST(TreeTimer, PauseStopsPausableTimersOnly) {
+TEST(CoreTreeTimer, PauseStopsPausableTimersOnly) {
     HeadlessDriver d;
     int pausable = 0, always = 0;
     d.tree().create_timer(0.25, false)->timeout.connect([&] { ++pausable; });
@@ -54,7 +54,7 @@ TEST(TreeTimer, PauseStopsPausableTimersOnly) {
     EXPECT_EQ(pausable, 1);
 }
 
-TEST(TreeTimer, CancelledTimersNeverFire) {
+TEST(CoreTreeTimer, CancelledTimersNeverFire) {
     HeadlessDriver d;
     int n = 0;
     auto t = d.tree().create_timer(0.1);
@@ -66,13 +66,14 @@ TEST(TreeTimer, CancelledTimersNeverFire) {
     EXPECT_EQ(n, 0);
 }
 
-TEST(TreeTimer, AfterIsOwnerBoundAndUsesGameTime) {
+TEST(CoreTreeTimer, AfterIsOwnerBoundAndUsesGameTime) {
     HeadlessDriver d;
     auto* owner = d.root()->add<Node>("o");
     int a = 0, b = 0, r = 0;
     d.tree().after(owner, 0.25, [&] { ++a; });
     d.tree().after(owner, 0.25, [&] { ++b; });
-    d.tree().after(nullptr, 0.25, [&] { ++r; }, true);
+    d.tree().after(
+        nullptr, 0.25, [&] { ++r; }, true);
     d.tree().set_pause(true); // game-time "after" waits while paused
     d.step(20, DT);
     EXPECT_EQ(a, 0);
@@ -85,7 +86,7 @@ TEST(TreeTimer, AfterIsOwnerBoundAndUsesGameTime) {
     EXPECT_EQ(b, 0);
 }
 
-TEST(TreeTimer, TimerMadeInACallbackStartsNextFrame) {
+TEST(CoreTreeTimer, TimerMadeInACallbackStartsNextFrame) {
     HeadlessDriver d;
     std::vector<std::uint64_t> fired;
     d.tree().create_timer(0.0)->timeout.connect([&] {
@@ -98,7 +99,7 @@ TEST(TreeTimer, TimerMadeInACallbackStartsNextFrame) {
 
 // ---- Timer node ----
 
-TEST(TimerNode, RepeatsAndCarriesTheOvershoot) {
+TEST(CoreTimerNode, RepeatsAndCarriesTheOvershoot) {
     HeadlessDriver d;
     auto* t = d.root()->add<Timer>();
     t->wait_time = 0.25;
@@ -116,7 +117,7 @@ TEST(TimerNode, RepeatsAndCarriesTheOvershoot) {
     EXPECT_EQ(n, 5);
 }
 
-TEST(TimerNode, AFrameLongerThanSeveralPeriodsKeepsRunning) {
+TEST(CoreTimerNode, AFrameLongerThanSeveralPeriodsKeepsRunning) {
     HeadlessDriver d;
     auto* t = d.root()->add<Timer>();
     t->wait_time = 0.1;
@@ -134,7 +135,7 @@ TEST(TimerNode, AFrameLongerThanSeveralPeriodsKeepsRunning) {
     EXPECT_EQ(n, 6);
 }
 
-TEST(TimerNode, OneShotAutostartStopAndRestart) {
+TEST(CoreTimerNode, OneShotAutostartStopAndRestart) {
     HeadlessDriver d;
     auto t = std::make_unique<Timer>();
     t->wait_time = 0.25;
@@ -160,7 +161,7 @@ TEST(TimerNode, OneShotAutostartStopAndRestart) {
     EXPECT_EQ(n, 1);
 }
 
-TEST(TimerNode, ZeroWaitRepeatingStopsAfterOneTimeout) {
+TEST(CoreTimerNode, ZeroWaitRepeatingStopsAfterOneTimeout) {
     HeadlessDriver d;
     auto* t = d.root()->add<Timer>();
     t->wait_time = 0.0;
@@ -172,7 +173,7 @@ TEST(TimerNode, ZeroWaitRepeatingStopsAfterOneTimeout) {
     EXPECT_TRUE(t->is_stopped());
 }
 
-TEST(TimerNode, GameVersusRealTimeUnderTheScale) {
+TEST(CoreTimerNode, GameVersusRealTimeUnderTheScale) {
     HeadlessDriver d;
     auto* g = d.root()->add<Timer>("g");
     auto* r = d.root()->add<Timer>("r");
@@ -191,7 +192,7 @@ TEST(TimerNode, GameVersusRealTimeUnderTheScale) {
     EXPECT_DOUBLE_EQ(g->time_left(), 0.375);
 }
 
-TEST(TimerNode, FreedByItsOwnTimeout) {
+TEST(CoreTimerNode, FreedByItsOwnTimeout) {
     HeadlessDriver d;
     auto* t = d.root()->add<Timer>();
     t->wait_time = 0.1;
@@ -226,7 +227,7 @@ template <class T> std::function<void(T)> setter(T* p) {
 }
 } // namespace
 
-TEST(Tween, SequentialStepsCarryLeftoverTime) {
+TEST(CoreTween, SequentialStepsCarryLeftoverTime) {
     HeadlessDriver d;
     double x = 0;
     auto tw = d.tree().create_tween();
@@ -249,13 +250,19 @@ TEST(Tween, SequentialStepsCarryLeftoverTime) {
     EXPECT_EQ(fin, 1);
 }
 
-TEST(Tween, OneBigFrameRunsThroughSeveralStepsAndCallbacksInOrder) {
+TEST(CoreTween, OneBigFrameRunsThroughSeveralStepsAndCallbacksInOrder) {
     HeadlessDriver d;
     std::vector<std::string> log;
     double x = 0;
     auto tw = d.tree().create_tween();
     tw->tween_callback([&] { log.push_back("c1"); });
-    tw->tween_property<double>(getter(&x), [&](double v) { x = v; log.push_back("x" + std::to_string(v)); }, 2.0, 0.1);
+    tw->tween_property<double>(
+        getter(&x),
+        [&](double v) {
+            x = v;
+            log.push_back("x" + std::to_string(v));
+        },
+        2.0, 0.1);
     tw->tween_interval(0.2);
     tw->tween_callback([&] { log.push_back("c2"); });
     tw->finished.connect([&] { log.push_back("done"); });
@@ -263,7 +270,7 @@ TEST(Tween, OneBigFrameRunsThroughSeveralStepsAndCallbacksInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"c1", "x2.000000", "c2", "done"}));
 }
 
-TEST(Tween, StartValueIsReadWhenTheStepBegins) {
+TEST(CoreTween, StartValueIsReadWhenTheStepBegins) {
     HeadlessDriver d;
     double x = 0;
     auto tw = d.tree().create_tween();
@@ -276,7 +283,7 @@ TEST(Tween, StartValueIsReadWhenTheStepBegins) {
     EXPECT_DOUBLE_EQ(x, 8.0);
 }
 
-TEST(Tween, ParallelStepsAndTheDamageNumberShape) {
+TEST(CoreTween, ParallelStepsAndTheDamageNumberShape) {
     HeadlessDriver d;
     auto* s = d.root()->add<Sprite>();
     s->scale = glm::vec2(1.7f);
@@ -304,12 +311,18 @@ TEST(Tween, ParallelStepsAndTheDamageNumberShape) {
     EXPECT_FALSE(h); // freed by the last callback at the end of that frame
 }
 
-TEST(Tween, FinishedParallelTweenerIsNotAppliedAgain) {
+TEST(CoreTween, FinishedParallelTweenerIsNotAppliedAgain) {
     HeadlessDriver d;
     int sets_short = 0;
     double a = 0, b = 0;
     auto tw = d.tree().create_tween();
-    tw->tween_property<double>(getter(&a), [&](double v) { a = v; ++sets_short; }, 1.0, 0.125);
+    tw->tween_property<double>(
+        getter(&a),
+        [&](double v) {
+            a = v;
+            ++sets_short;
+        },
+        1.0, 0.125);
     tw->parallel().tween_property<double>(getter(&b), setter(&b), 1.0, 1.0);
     d.step(8, 0.125);
     EXPECT_EQ(sets_short, 1);
@@ -319,7 +332,7 @@ TEST(Tween, FinishedParallelTweenerIsNotAppliedAgain) {
     EXPECT_EQ(b, 1.0);
 }
 
-TEST(Tween, GameVersusRealTimeUnderTheScale) {
+TEST(CoreTween, GameVersusRealTimeUnderTheScale) {
     HeadlessDriver d;
     double g = 0, r = 0;
     auto tg = d.tree().create_tween();
@@ -333,7 +346,7 @@ TEST(Tween, GameVersusRealTimeUnderTheScale) {
     EXPECT_DOUBLE_EQ(r, 0.5);
 }
 
-TEST(Tween, PauseModes) {
+TEST(CoreTween, PauseModes) {
     HeadlessDriver d;
     auto* bound = d.root()->add<Node>("b");
     auto* always = d.root()->add<Node>("a");
@@ -341,7 +354,10 @@ TEST(Tween, PauseModes) {
     double x = 0, y = 0, z = 0, w = 0;
     d.tree().create_tween(bound)->tween_property<double>(getter(&x), setter(&x), 1.0, 1.0);
     d.tree().create_tween(always)->tween_property<double>(getter(&y), setter(&y), 1.0, 1.0);
-    d.tree().create_tween()->set_pause_mode(Tween::PauseMode::PROCESS).tween_property<double>(getter(&z), setter(&z), 1.0, 1.0);
+    d.tree()
+        .create_tween()
+        ->set_pause_mode(Tween::PauseMode::PROCESS)
+        .tween_property<double>(getter(&z), setter(&z), 1.0, 1.0);
     d.tree().create_tween()->tween_property<double>(getter(&w), setter(&w), 1.0, 1.0);
     d.tree().set_pause(true);
     d.step(2, 0.25);
@@ -351,7 +367,7 @@ TEST(Tween, PauseModes) {
     EXPECT_EQ(w, 0.0);
 }
 
-TEST(Tween, LoopsForEverWithLeftoverTimeAndLoopSignals) {
+TEST(CoreTween, LoopsForEverWithLeftoverTimeAndLoopSignals) {
     HeadlessDriver d;
     double y = 0;
     auto tw = d.tree().create_tween();
@@ -363,14 +379,14 @@ TEST(Tween, LoopsForEverWithLeftoverTimeAndLoopSignals) {
     d.step(4, 0.25); // one loop
     EXPECT_NEAR(y, 0.0, 1e-12);
     EXPECT_EQ(loops, std::vector<int>{1});
-    d.step(1, 0.75); // loop 2: all the way up, then half way down
+    d.step(1, 0.75);                  // loop 2: all the way up, then half way down
     EXPECT_NEAR(y, 0.35 * 0.5, 1e-9); // sine in-out at half way down
     d.step(400, 0.25);
     EXPECT_EQ(loops.size(), 101u);
     EXPECT_TRUE(tw->is_valid());
 }
 
-TEST(Tween, FiniteLoopsAndRelativeOffsets) {
+TEST(CoreTween, FiniteLoopsAndRelativeOffsets) {
     HeadlessDriver d;
     double x = 0;
     auto tw = d.tree().create_tween();
@@ -383,7 +399,7 @@ TEST(Tween, FiniteLoopsAndRelativeOffsets) {
     EXPECT_EQ(fin, 1);
 }
 
-TEST(Tween, ZeroLengthInfiniteLoopDoesNotSpin) {
+TEST(CoreTween, ZeroLengthInfiniteLoopDoesNotSpin) {
     HeadlessDriver d;
     int calls = 0;
     auto tw = d.tree().create_tween();
@@ -393,7 +409,7 @@ TEST(Tween, ZeroLengthInfiniteLoopDoesNotSpin) {
     EXPECT_EQ(calls, 3); // once per frame
 }
 
-TEST(Tween, DelaysAndFromValues) {
+TEST(CoreTween, DelaysAndFromValues) {
     HeadlessDriver d;
     double x = 5;
     auto tw = d.tree().create_tween();
@@ -407,7 +423,7 @@ TEST(Tween, DelaysAndFromValues) {
     EXPECT_FALSE(tw->is_valid());
 }
 
-TEST(Tween, TweenMethodAndVolumeInDecibels) {
+TEST(CoreTween, TweenMethodAndVolumeInDecibels) {
     HeadlessDriver d;
     std::vector<double> seen;
     auto tw = d.tree().create_tween();
@@ -418,7 +434,7 @@ TEST(Tween, TweenMethodAndVolumeInDecibels) {
     EXPECT_DOUBLE_EQ(seen[1], 0.0);
 }
 
-TEST(Tween, KillLeavesTheCurrentValue) {
+TEST(CoreTween, KillLeavesTheCurrentValue) {
     HeadlessDriver d;
     double x = 0;
     auto tw = d.tree().create_tween();
@@ -433,7 +449,7 @@ TEST(Tween, KillLeavesTheCurrentValue) {
     EXPECT_FALSE(tw->is_valid());
 }
 
-TEST(Tween, KilledByItsOwnCallbackMidFrame) {
+TEST(CoreTween, KilledByItsOwnCallbackMidFrame) {
     HeadlessDriver d;
     double x = 0;
     TweenRef tw = d.tree().create_tween();
@@ -443,7 +459,7 @@ TEST(Tween, KilledByItsOwnCallbackMidFrame) {
     EXPECT_EQ(x, 0.0);
 }
 
-TEST(Tween, PauseAndPlay) {
+TEST(CoreTween, PauseAndPlay) {
     HeadlessDriver d;
     double x = 0;
     auto tw = d.tree().create_tween();
@@ -458,7 +474,7 @@ TEST(Tween, PauseAndPlay) {
     EXPECT_DOUBLE_EQ(x, 0.5);
 }
 
-TEST(Tween, BoundNodeFreedStopsTheTweenAndKillTweensOf) {
+TEST(CoreTween, BoundNodeFreedStopsTheTweenAndKillTweensOf) {
     HeadlessDriver d;
     auto* s = d.root()->add<Sprite>();
     auto tw = d.tree().create_tween(s);
@@ -482,7 +498,7 @@ TEST(Tween, BoundNodeFreedStopsTheTweenAndKillTweensOf) {
     EXPECT_FALSE(b->is_valid());
 }
 
-TEST(Tween, SpeedScaleAndAddingStepsFromACallback) {
+TEST(CoreTween, SpeedScaleAndAddingStepsFromACallback) {
     HeadlessDriver d;
     double x = 0, y = 0;
     TweenRef tw = d.tree().create_tween();
@@ -497,9 +513,9 @@ TEST(Tween, SpeedScaleAndAddingStepsFromACallback) {
     EXPECT_DOUBLE_EQ(y, 1.0);
 }
 
-TEST(Tween, EaseCurves) {
-    for (Trans t : {Trans::LINEAR, Trans::SINE, Trans::QUAD, Trans::CUBIC, Trans::QUART, Trans::QUINT, Trans::EXPO,
-                    Trans::CIRC, Trans::BACK, Trans::ELASTIC, Trans::BOUNCE})
+TEST(CoreTween, EaseCurves) {
+    for (Trans t : {Trans::LINEAR, Trans::SINE, Trans::QUAD, Trans::CUBIC, Trans::QUART, Trans::QUINT,
+                    Trans::EXPO, Trans::CIRC, Trans::BACK, Trans::ELASTIC, Trans::BOUNCE})
         for (Ease e : {Ease::IN, Ease::OUT, Ease::IN_OUT, Ease::OUT_IN}) {
             EXPECT_NEAR(ease_value(t, e, 0.0), 0.0, 1e-3) << int(t) << " " << int(e);
             EXPECT_NEAR(ease_value(t, e, 1.0), 1.0, 1e-3) << int(t) << " " << int(e);
@@ -515,7 +531,7 @@ TEST(Tween, EaseCurves) {
     EXPECT_DOUBLE_EQ(ease_value(Trans::QUAD, Ease::IN, 2.0), 1.0);
 }
 
-TEST(Tween, EmptyTweenFinishesAtOnce) {
+TEST(CoreTween, EmptyTweenFinishesAtOnce) {
     HeadlessDriver d;
     auto tw = d.tree().create_tween();
     int fin = 0;

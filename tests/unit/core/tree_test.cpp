@@ -37,7 +37,7 @@ struct Probe : Node {
     std::function<void(Probe*)> on_process;
 };
 
-struct TreeTest : ::testing::Test {
+struct CoreTree : ::testing::Test {
     std::vector<std::string> events;
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
@@ -45,14 +45,15 @@ struct TreeTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(TreeTest, HooksRunInOrderAndReadyComesChildrenFirst) {
+TEST_F(CoreTree, HooksRunInOrderAndReadyComesChildrenFirst) {
     HeadlessDriver d;
     auto a = std::make_unique<Probe>("a");
     a->add<Probe>("b");
     a->child(0)->add_child(std::make_unique<Probe>("c"));
     EXPECT_TRUE(events.empty());
     d.root()->add_child(std::move(a));
-    EXPECT_EQ(events, (std::vector<std::string>{"enter a", "enter b", "enter c", "ready c", "ready b", "ready a"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"enter a", "enter b", "enter c", "ready c", "ready b", "ready a"}));
     events.clear();
     auto gone = d.root()->remove_child(d.root()->find_child("a"));
     ASSERT_TRUE(gone);
@@ -64,7 +65,7 @@ TEST_F(TreeTest, HooksRunInOrderAndReadyComesChildrenFirst) {
     EXPECT_EQ(events, (std::vector<std::string>{"dtor a", "dtor b", "dtor c"}));
 }
 
-TEST_F(TreeTest, ReadyRunsOnceEvenWhenReentering) {
+TEST_F(CoreTree, ReadyRunsOnceEvenWhenReentering) {
     HeadlessDriver d;
     auto* a = d.root()->add<Probe>("a");
     auto* b = d.root()->add<Probe>("b");
@@ -74,7 +75,7 @@ TEST_F(TreeTest, ReadyRunsOnceEvenWhenReentering) {
     EXPECT_EQ(events, (std::vector<std::string>{"exit a", "enter a"}));
 }
 
-TEST_F(TreeTest, QueueFreeIsDeferredToTheEndOfTheFrame) {
+TEST_F(CoreTree, QueueFreeIsDeferredToTheEndOfTheFrame) {
     HeadlessDriver d;
     auto* a = d.root()->add<Probe>("a");
     Handle<Probe> h(a);
@@ -94,7 +95,7 @@ TEST_F(TreeTest, QueueFreeIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "dtor b"), 1);
 }
 
-TEST_F(TreeTest, FreeingAParentFreesItsQueuedChildToo) {
+TEST_F(CoreTree, FreeingAParentFreesItsQueuedChildToo) {
     HeadlessDriver d;
     auto* p = d.root()->add<Probe>("p");
     auto* c = p->add<Probe>("c");
@@ -107,13 +108,15 @@ TEST_F(TreeTest, FreeingAParentFreesItsQueuedChildToo) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "dtor p"), 1);
 }
 
-TEST_F(TreeTest, RemovingNodesDuringProcessingNeverTouchesThemAgain) {
+TEST_F(CoreTree, RemovingNodesDuringProcessingNeverTouchesThemAgain) {
     HeadlessDriver d;
     std::vector<Probe*> nodes;
-    for (int i = 0; i < 6; ++i) nodes.push_back(d.root()->add<Probe>("n" + std::to_string(i)));
+    for (int i = 0; i < 6; ++i)
+        nodes.push_back(d.root()->add<Probe>("n" + std::to_string(i)));
     // n1 destroys n2..n4 at once (not deferred) and adds a new node.
     nodes[1]->on_process = [&](Probe*) {
-        for (int i = 2; i <= 4; ++i) d.root()->remove_child(nodes[i]).reset();
+        for (int i = 2; i <= 4; ++i)
+            d.root()->remove_child(nodes[i]).reset();
         d.root()->add<Probe>("late");
     };
     d.step();
@@ -130,7 +133,7 @@ TEST_F(TreeTest, RemovingNodesDuringProcessingNeverTouchesThemAgain) {
     EXPECT_EQ(late->processed, 1);
 }
 
-TEST_F(TreeTest, DestroyingASubtreeMidPassSkipsAllOfIt) {
+TEST_F(CoreTree, DestroyingASubtreeMidPassSkipsAllOfIt) {
     HeadlessDriver d;
     auto* x = d.root()->add<Probe>("x");
     auto* p = d.root()->add<Probe>("p");
@@ -143,7 +146,7 @@ TEST_F(TreeTest, DestroyingASubtreeMidPassSkipsAllOfIt) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "dtor c"), 1);
 }
 
-TEST_F(TreeTest, HandlesReadNullAfterFreeAndCompareByIdentity) {
+TEST_F(CoreTree, HandlesReadNullAfterFreeAndCompareByIdentity) {
     HeadlessDriver d;
     auto* a = d.root()->add<Probe>("a");
     Handle<Probe> h1(a);
@@ -164,7 +167,7 @@ TEST_F(TreeTest, HandlesReadNullAfterFreeAndCompareByIdentity) {
     EXPECT_NE(h1.get(), b);
 }
 
-TEST_F(TreeTest, HandleToAnOrphanAndToAFreedSubtree) {
+TEST_F(CoreTree, HandleToAnOrphanAndToAFreedSubtree) {
     HeadlessDriver d;
     auto orphan = std::make_unique<Probe>("o");
     auto* kid = orphan->add<Probe>("k");
@@ -175,7 +178,7 @@ TEST_F(TreeTest, HandleToAnOrphanAndToAFreedSubtree) {
     EXPECT_FALSE(ho);
 }
 
-TEST_F(TreeTest, QueueFreeOfAnOrphanLeavesItToItsOwner) {
+TEST_F(CoreTree, QueueFreeOfAnOrphanLeavesItToItsOwner) {
     HeadlessDriver d;
     auto orphan = std::make_unique<Probe>("o");
     orphan->queue_free();
@@ -188,7 +191,7 @@ TEST_F(TreeTest, QueueFreeOfAnOrphanLeavesItToItsOwner) {
     EXPECT_FALSE(h);
 }
 
-TEST_F(TreeTest, GroupsKeepInsertionOrderAndFollowTheTree) {
+TEST_F(CoreTree, GroupsKeepInsertionOrderAndFollowTheTree) {
     HeadlessDriver d;
     auto* a = d.root()->add<Probe>("a");
     auto* b = d.root()->add<Probe>("b");
@@ -215,7 +218,7 @@ TEST_F(TreeTest, GroupsKeepInsertionOrderAndFollowTheTree) {
     EXPECT_EQ(d.tree().get_first_node_in_group("nobody"), nullptr);
 }
 
-TEST_F(TreeTest, CallGroupSurvivesMembersFreedByTheCall) {
+TEST_F(CoreTree, CallGroupSurvivesMembersFreedByTheCall) {
     HeadlessDriver d;
     std::vector<Node*> ns;
     for (int i = 0; i < 4; ++i) {
@@ -230,7 +233,7 @@ TEST_F(TreeTest, CallGroupSurvivesMembersFreedByTheCall) {
     EXPECT_EQ(calls, 3);
 }
 
-TEST_F(TreeTest, PathsAndLookup) {
+TEST_F(CoreTree, PathsAndLookup) {
     HeadlessDriver d;
     auto* world = d.root()->add<Node>("world");
     auto* hero = world->add<Node>("hero");
@@ -252,14 +255,15 @@ TEST_F(TreeTest, PathsAndLookup) {
     EXPECT_FALSE(sword->is_ancestor_of(world));
 }
 
-TEST_F(TreeTest, ChildOrderMoveAndProcessOrder) {
+TEST_F(CoreTree, ChildOrderMoveAndProcessOrder) {
     HeadlessDriver d;
     std::vector<std::string> order;
     auto* a = d.root()->add<Probe>("a");
     auto* b = d.root()->add<Probe>("b");
     auto* c = d.root()->add<Probe>("c");
     auto* a1 = a->add<Probe>("a1");
-    for (Probe* p : {a, b, c, a1}) p->on_process = [&](Probe* s) { order.push_back(s->name()); };
+    for (Probe* p : {a, b, c, a1})
+        p->on_process = [&](Probe* s) { order.push_back(s->name()); };
     d.step();
     EXPECT_EQ(order, (std::vector<std::string>{"a", "a1", "b", "c"}));
     order.clear();
@@ -272,7 +276,7 @@ TEST_F(TreeTest, ChildOrderMoveAndProcessOrder) {
     EXPECT_EQ(d.root()->child(99), nullptr);
 }
 
-TEST_F(TreeTest, ProcessModesUnderPause) {
+TEST_F(CoreTree, ProcessModesUnderPause) {
     HeadlessDriver d;
     auto* normal = d.root()->add<Probe>("normal");
     auto* always = d.root()->add<Probe>("always");
@@ -311,7 +315,7 @@ TEST_F(TreeTest, ProcessModesUnderPause) {
     EXPECT_EQ(off->processed, 1);
 }
 
-TEST_F(TreeTest, TimeScaleScalesProcessDeltaAndGameTime) {
+TEST_F(CoreTree, TimeScaleScalesProcessDeltaAndGameTime) {
     HeadlessDriver d;
     auto* n = d.root()->add<Probe>("n");
     d.tree().set_time_scale(0.05);
@@ -330,7 +334,7 @@ TEST_F(TreeTest, TimeScaleScalesProcessDeltaAndGameTime) {
     EXPECT_EQ(d.tree().frame_count(), 2u);
 }
 
-TEST_F(TreeTest, NodeAddedAndRemovedSignalsSeeEveryNode) {
+TEST_F(CoreTree, NodeAddedAndRemovedSignalsSeeEveryNode) {
     std::vector<std::string> added, removed; // outlive the tree: it reports the root leaving too
     HeadlessDriver d;
     d.tree().node_added.connect([&](Node* n) {
@@ -349,7 +353,7 @@ TEST_F(TreeTest, NodeAddedAndRemovedSignalsSeeEveryNode) {
     EXPECT_EQ(removed, (std::vector<std::string>{"b", "a"}));
 }
 
-TEST_F(TreeTest, MetadataIsTyped) {
+TEST_F(CoreTree, MetadataIsTyped) {
     Node n("n");
     n.set_meta("hp", 5);
     n.set_meta("name", std::string("x"));
@@ -370,7 +374,7 @@ struct SceneProbe : Node {
 };
 } // namespace
 
-TEST_F(TreeTest, SceneChangesHappenAtTheEndOfTheFrameAndSingletonsSurvive) {
+TEST_F(CoreTree, SceneChangesHappenAtTheEndOfTheFrameAndSingletonsSurvive) {
     HeadlessDriver d;
     int built = 0, freed = 0;
     d.tree().register_scene("front", [&] { return std::make_unique<SceneProbe>("front", &built, &freed); });
@@ -402,7 +406,7 @@ TEST_F(TreeTest, SceneChangesHappenAtTheEndOfTheFrameAndSingletonsSurvive) {
     EXPECT_EQ(d.root()->child_count(), 2);
 }
 
-TEST_F(TreeTest, DeferredCallsRunInOrderAndSkipGoneOwners) {
+TEST_F(CoreTree, DeferredCallsRunInOrderAndSkipGoneOwners) {
     HeadlessDriver d;
     std::vector<int> ran;
     auto* owner = d.root()->add<Node>("owner");
@@ -418,7 +422,7 @@ TEST_F(TreeTest, DeferredCallsRunInOrderAndSkipGoneOwners) {
     EXPECT_EQ(ran, (std::vector<int>{1, 3, 4}));
 }
 
-TEST_F(TreeTest, NextFrameCallsRunOncePerFrame) {
+TEST_F(CoreTree, NextFrameCallsRunOncePerFrame) {
     HeadlessDriver d;
     int runs = 0;
     std::function<void()> again = [&] {
@@ -432,7 +436,7 @@ TEST_F(TreeTest, NextFrameCallsRunOncePerFrame) {
     EXPECT_EQ(runs, 5);
 }
 
-TEST_F(TreeTest, QuitStopsTheDriverWithTheExitCode) {
+TEST_F(CoreTree, QuitStopsTheDriverWithTheExitCode) {
     HeadlessDriver d;
     auto* n = d.root()->add<Probe>("n");
     n->on_process = [&](Probe* s) {
@@ -444,7 +448,7 @@ TEST_F(TreeTest, QuitStopsTheDriverWithTheExitCode) {
     EXPECT_EQ(n->processed, 3);
 }
 
-TEST_F(TreeTest, InstanceIsTheNewestLiveTree) {
+TEST_F(CoreTree, InstanceIsTheNewestLiveTree) {
     EXPECT_EQ(SceneTree::instance(), nullptr);
     auto a = std::make_unique<SceneTree>();
     auto b = std::make_unique<SceneTree>();
@@ -455,7 +459,7 @@ TEST_F(TreeTest, InstanceIsTheNewestLiveTree) {
     EXPECT_EQ(SceneTree::instance(), nullptr);
 }
 
-TEST_F(TreeTest, DestroyingTheTreeRunsExitHooksLastToFirst) {
+TEST_F(CoreTree, DestroyingTheTreeRunsExitHooksLastToFirst) {
     {
         HeadlessDriver d;
         d.root()->add<Probe>("a");
@@ -467,4 +471,15 @@ TEST_F(TreeTest, DestroyingTheTreeRunsExitHooksLastToFirst) {
     EXPECT_EQ(events[1], "dtor b");
     EXPECT_EQ(events[2], "exit a");
     EXPECT_EQ(events[3], "dtor a");
+}
+
+TEST_F(CoreTree, QueueFreeWithNoTreeAliveCanBeRepeatedLater) {
+    auto orphan = std::make_unique<Probe>("o");
+    orphan->queue_free(); // no tree at all: nothing happens
+    EXPECT_FALSE(orphan->is_queued_for_deletion());
+    HeadlessDriver d;
+    Handle<Node> h(d.root()->add_child(std::move(orphan)));
+    h->queue_free();
+    d.step();
+    EXPECT_FALSE(h);
 }

@@ -159,6 +159,19 @@ TEST_F(GameMapTest, MapBuildsNpcsWidgetsAndHeroBounds) {
     EXPECT_NE(g->find_child("NpcTalk", false), nullptr);
 }
 
+TEST_F(GameMapTest, MapInExtraWinsOverTheCommandLine) {
+    tol::Launch::reset();
+    tol::Launch::debug_build = false;
+    tol::Launch::set_user_args({"--offline", "--map=nowhere_at_all"});
+    tol::Launch::extra = {"--map=testmap"};
+    eng::HeadlessDriver d;
+    auto* g = static_cast<Game*>(d.tree().set_current_scene(std::make_unique<Game>(), "main"));
+    ASSERT_NE(g->map, nullptr);
+    EXPECT_EQ(g->map->map_id, "testmap");
+    tol::Launch::reset();
+    tol::Launch::set_user_args({});
+}
+
 // Runs the options and reports the figure's state.
 struct OptionCase {
     std::vector<std::string> args;
@@ -455,16 +468,17 @@ TEST(GameTravel, TravelHandsTheMapOverAndReloadsTheMainScene) {
     run.driver.tree().change_scene("main");
     run.driver.step(1);
     Game* first = static_cast<Game*>(run.driver.tree().current_scene());
+    eng::Handle<Game> first_alive(first);
     tol::Launch::extra = {"--race=zyra", "--map=asterra", "--at=1,2", "--channel=3"};
     first->_travel->travel("virelia");
     std::vector<std::string> want = {"--race=zyra", "--map=virelia"};
     EXPECT_EQ(tol::Launch::extra, want);
     run.driver.step(40); // 0.67 s
-    EXPECT_EQ(run.driver.tree().current_scene(), first);
+    EXPECT_TRUE(first_alive);
     run.driver.step(15);
+    EXPECT_FALSE(first_alive);
     Game* second = static_cast<Game*>(run.driver.tree().current_scene());
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
     EXPECT_EQ(second->player->doll->race, "zyra");
     // Only one view stays, the new scene's.
     EXPECT_EQ(tol::World3DView::inst(), second->view.get());

@@ -1,7 +1,7 @@
 // World3DView: the canvas/metre mapping and the camera placement.
 #include <gtest/gtest.h>
 
-#include "engine/canvas/xform2d.hpp"
+#include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
 #include "world/world3d_view.hpp"
 
@@ -92,6 +92,64 @@ TEST(World3DViewLife, InstFollowsTheNewestView) {
     EXPECT_EQ(World3DView::inst(), b);
     tree.root()->remove_child(b);
     EXPECT_EQ(World3DView::inst(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(World3DViewLife, CameraFollowsTheCurrentTwoDimensionalCameraEachFrame) {
+    eng::SceneTree tree;
+    eng::CanvasView::set_size({1280.0f, 720.0f});
+    auto* v = tree.root()->add<World3DView>();
+    auto* cam2d = tree.root()->add<eng::Camera2D>();
+    cam2d->make_current();
+    cam2d->set_position({480.0f, 308.538f});
+    cam2d->set_zoom({2.0f, 2.0f});
+    tree.frame(1.0 / 60);
+    expect_vec3(v->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
+    EXPECT_NEAR(v->cam->size(), 15.0f, 1e-4f);
+    expect_vec3(v->cam->position(), {20.0f, 51.423f, 81.284f}, 1e-3f);
+    EXPECT_TRUE(v->cam->is_current());
+    EXPECT_EQ(v->cam->projection(), eng::Camera3D::Projection::ORTHOGONAL);
+    EXPECT_FLOAT_EQ(v->cam->near(), 0.1f);
+    EXPECT_FLOAT_EQ(v->cam->far(), 400.0f);
+    // The 2D camera moves within the frame; the 3D camera follows the same frame.
+    cam2d->set_position({0.0f, 0.0f});
+    tree.frame(1.0 / 60);
+    expect_vec3(v->focus, {0.0f, 0.0f, 0.0f}, 1e-3f);
+}
+
+TEST(World3DViewGround, FlatPlaneUnderTheRectangleWithThePictureRepeated) {
+    eng::SceneTree tree;
+    auto* v = tree.root()->add<World3DView>();
+    eng::Image img(256, 256);
+    auto pic = eng::Texture3D::from_image(img, "ground");
+    const float tile = 256.0f / 24.0f; // one picture pixel per canvas pixel
+    v->set_ground(pic, eng::Rect2(-1200, -1200, 2400, 2400), tile);
+    ASSERT_NE(v->ground, nullptr);
+    ASSERT_TRUE(v->ground->mesh());
+    const eng::SurfaceArrays& s = v->ground->mesh()->surface_arrays(0);
+    ASSERT_EQ(s.vertices.size(), 4u);
+    glm::vec3 lo = World3DView::to_3d({-1200, -1200}), hi = World3DView::to_3d({1200, 1200});
+    for (const glm::vec3& p : s.vertices) {
+        EXPECT_FLOAT_EQ(p.y, 0.0f);
+        EXPECT_TRUE(std::abs(p.x - lo.x) < 1e-4f || std::abs(p.x - hi.x) < 1e-4f);
+        EXPECT_TRUE(std::abs(p.z - lo.z) < 1e-4f || std::abs(p.z - hi.z) < 1e-4f);
+    }
+    // Across the square the picture repeats 2400 / 256 times.
+    float umin = 1e9f, umax = -1e9f;
+    for (const glm::vec2& uv : s.uvs) {
+        umin = std::min(umin, uv.x);
+        umax = std::max(umax, uv.x);
+    }
+    EXPECT_NEAR(umax - umin, 2400.0f / 256.0f, 1e-3f);
+    EXPECT_TRUE(pic->repeat());
+    // A second ground replaces the first.
+    v->set_ground(pic, eng::Rect2(0, 0, 100, 100), 1.0f);
+    int grounds = 0;
+    for (eng::Node* n : v->get_children()) grounds += n->name() == "Ground";
+    EXPECT_EQ(grounds, 1);
 }
 
 } // namespace

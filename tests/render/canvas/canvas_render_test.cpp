@@ -1,0 +1,277 @@
+// Canvas frames on llvmpipe (SDL offscreen driver, no X server), checked at
+// chosen pixels: inside a shape its colour, outside the background.
+#include <epoxy/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "engine/canvas/canvas.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/io/image.hpp"
+#include "engine/os/window.hpp"
+#include "engine/render/render.hpp"
+
+namespace {
+
+constexpr int W = 320, H = 240;
+
+struct Px {
+    int r, g, b;
+};
+
+class Shape : public eng::Node2D {
+public:
+    std::function<void(Shape&)> fn;
+    explicit Shape(std::function<void(Shape&)> f) : fn(std::move(f)) {}
+
+protected:
+    void _draw() override { fn(*this); }
+};
+
+std::shared_ptr<eng::Texture> solid(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    eng::Image img(w, h);
+    for (int i = 0; i < w * h; ++i) {
+        img.rgba[std::size_t(i) * 4 + 0] = r;
+        img.rgba[std::size_t(i) * 4 + 1] = g;
+        img.rgba[std::size_t(i) * 4 + 2] = b;
+        img.rgba[std::size_t(i) * 4 + 3] = 255;
+    }
+    return eng::Texture::from_image(std::move(img), false);
+}
+
+class CanvasRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        window = eng::Window::offscreen(W, H).release();
+        if (window) {
+            renderer = new eng::GlRenderer(window);
+            renderer->set_offscreen_target(W, H);
+            renderer->set_clear_color(eng::Color(0, 0, 0, 1));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(window) << "no GL context from the offscreen driver";
+        ASSERT_TRUE(renderer->ok());
+        scene = tree.set_current_scene(std::make_unique<eng::Node>("scene"));
+    }
+    void render() {
+        renderer->draw_root(tree.root(), 0.0);
+        ASSERT_EQ(renderer->capture(shot), "");
+        ASSERT_EQ(shot.width, W);
+        ASSERT_EQ(shot.height, H);
+    }
+    Px at(int x, int y) const {
+        const std::uint8_t* p = shot.pixel(x, y);
+        return {p[0], p[1], p[2]};
+    }
+    static bool near(Px a, Px b, int tol = 8) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+    Shape* add_shape(std::function<void(Shape&)> f) { return scene->add<Shape>(std::move(f)); }
+
+    static eng::Window* window;
+    static eng::GlRenderer* renderer;
+    eng::SceneTree tree;
+    eng::Node* scene = nullptr;
+    eng::Image shot;
+};
+eng::Window* CanvasRender::window = nullptr;
+eng::GlRenderer* CanvasRender::renderer = nullptr;
+
+#define EXPECT_PX(x, y, ...)                                                                       \
+    do {                                                                                           \
+        Px got = at(x, y), want{__VA_ARGS__};                                                     \
+        EXPECT_TRUE(near(got, want)) << "at (" << (x) << "," << (y) << ") got " << got.r << ","   \
+                                     << got.g << "," << got.b << " want " << want.r << ","        \
+                                     << want.g << "," << want.b;                                   \
+    } while (0)
+
+TEST_F(CanvasRender, ShapesFillInsideAndLeaveTheBackgroundOutside) {
+    add_shape([](Shape& s) {
+        s.draw_rect({10, 10, 50, 30}, eng::Color(1, 0, 0));
+        s.draw_rect({80, 10, 50, 30}, eng::Color(0, 1, 0), false, 4);
+        s.draw_circle({200, 40}, 25, eng::Color(0, 0, 1));
+        s.draw_colored_polygon({{20, 100}, {60, 100}, {40, 140}}, eng::Color(1, 1, 0));
+        s.draw_line({100, 120}, {300, 120}, eng::Color(1, 1, 1), 6);
+        s.draw_arc({250, 190}, 30, 0.0f, 3.14159265f, 18, eng::Color(1, 0, 1), 4);
+    });
+    render();
+    EXPECT_PX(35, 25, 255, 0, 0);
+    EXPECT_PX(5, 5, 0, 0, 0);
+    EXPECT_PX(80, 25, 0, 255, 0);  // on the outline
+    EXPECT_PX(105, 25, 0, 0, 0);   // hollow inside
+    EXPECT_PX(200, 40, 0, 0, 255);
+    EXPECT_PX(200, 70, 0, 0, 0);
+    EXPECT_PX(175, 15, 0, 0, 0); // the circle's bounding corner
+    EXPECT_PX(40, 110, 255, 255, 0);
+    EXPECT_PX(22, 138, 0, 0, 0); // beside the triangle's tip
+    EXPECT_PX(200, 120, 255, 255, 255);
+    EXPECT_PX(200, 126, 0, 0, 0);
+    EXPECT_PX(250, 220, 255, 0, 255); // the bottom of the half arc (y down)
+    EXPECT_PX(250, 160, 0, 0, 0);     // no top half
+}
+
+TEST_F(CanvasRender, OutlinedTextHasTheFillOnTopOfTheOutline) {
+    auto font = eng::Font::default_font();
+    ASSERT_TRUE(font);
+    add_shape([font](Shape& s) {
+        s.draw_string_outlined(font, {40, 150}, "I", eng::HAlign::LEFT, -1, 120, eng::Color(1, 1, 1), 8,
+                               eng::Color(1, 0, 0));
+    });
+    render();
+    const eng::Glyph& g = font->glyph('I', eng::Font::quantize(120), 0);
+    ASSERT_GT(g.width, 6);
+    int cx = 40 + g.left + g.width / 2, cy = 150 - g.top + g.height / 2;
+    EXPECT_PX(cx, cy, 255, 255, 255);
+    EXPECT_PX(40 + g.left - 2, cy, 255, 0, 0);             // the 4 px stroke left of the stem
+    EXPECT_PX(40 + g.left + g.width + 2, cy, 255, 0, 0);   // and right of it
+    EXPECT_PX(40 + g.left + g.width + 12, cy, 0, 0, 0);
+    EXPECT_PX(cx, 150 - g.top - 12, 0, 0, 0);
+}
+
+TEST_F(CanvasRender, SpritesUnderAZoomedCameraAndOverBrightModulate) {
+    auto* cam = scene->add<eng::Camera2D>();
+    cam->set_zoom({2, 2});
+    cam->set_position({100, 100});
+    auto* red = scene->add<eng::Sprite>();
+    red->set_texture(solid(8, 8, 255, 0, 0));
+    red->set_position({110, 100}); // 10 px right of the camera
+    auto* grey = scene->add<eng::Sprite>();
+    grey->set_texture(solid(4, 4, 64, 64, 64));
+    grey->set_position({80, 100});
+    grey->set_modulate(eng::Color(4, 4, 4, 1));
+    tree.frame(0.016);
+    render();
+    // Screen centre (160,120); the red sprite is at +20 px and 16 px wide.
+    EXPECT_PX(180, 120, 255, 0, 0);
+    EXPECT_PX(187, 127, 255, 0, 0);
+    EXPECT_PX(190, 120, 0, 0, 0);
+    EXPECT_PX(171, 120, 0, 0, 0);
+    EXPECT_PX(120, 120, 255, 255, 255); // 64 * 4 saturates
+}
+
+TEST_F(CanvasRender, YSortDrawsLowerOriginsOnTop) {
+    auto* world = scene->add<eng::Node2D>("world");
+    world->set_y_sort_enabled(true);
+    auto* front = world->add<eng::Sprite>();
+    front->set_texture(solid(20, 20, 255, 0, 0));
+    front->set_position({100, 105});
+    auto* back = world->add<eng::Sprite>();
+    back->set_texture(solid(20, 20, 0, 0, 255));
+    back->set_position({105, 100}); // added later, but higher up: drawn first
+    render();
+    EXPECT_PX(104, 104, 255, 0, 0);
+    world->set_y_sort_enabled(false);
+    render();
+    EXPECT_PX(104, 104, 0, 0, 255);
+}
+
+TEST_F(CanvasRender, ScaledCanvasLayerIgnoresTheCamera) {
+    auto* layer = scene->add<eng::CanvasLayer>();
+    layer->set_scale({2, 2});
+    auto* item = layer->add<Shape>([](Shape& s) { s.draw_rect({10, 10, 10, 10}, eng::Color(0, 1, 1)); });
+    (void)item;
+    auto* cam = scene->add<eng::Camera2D>(); // layers ignore the camera
+    cam->set_position({500, 500});
+    render();
+    EXPECT_PX(21, 21, 0, 255, 255);
+    EXPECT_PX(39, 39, 0, 255, 255);
+    EXPECT_PX(41, 30, 0, 0, 0);
+    EXPECT_PX(19, 30, 0, 0, 0);
+}
+
+TEST_F(CanvasRender, TextRendersAtThePixelSizeOfItsLayer) {
+    auto font = eng::Font::default_font();
+    ASSERT_TRUE(font);
+    for (float scale : {0.6f, 2.0f}) {
+        eng::SceneTree t;
+        auto* s = t.set_current_scene(std::make_unique<eng::Node>());
+        auto* layer = s->add<eng::CanvasLayer>();
+        layer->set_scale({scale, scale});
+        layer->add<Shape>([font](Shape& sh) {
+            sh.draw_string(font, {10, 40}, "IIII", eng::HAlign::LEFT, -1, 30, eng::Color(1, 1, 1));
+        });
+        renderer->draw_root(t.root(), 0.0);
+        ASSERT_EQ(renderer->capture(shot), "");
+        // Crisp: at the pixel size of the layer the stem of an I is solid white, not a blur.
+        const eng::Glyph& g = font->glyph('I', eng::Font::quantize(30 * scale), 0);
+        int x = int(std::round(10 * scale)) + g.left + g.width / 2;
+        int y = int(std::round(40 * scale)) - g.top + g.height / 2;
+        EXPECT_PX(x, y, 255, 255, 255);
+    }
+}
+
+struct FakeWorld : eng::WorldRenderer {
+    int calls = 0, w = 0, h = 0;
+    unsigned fbo = 12345;
+    void render_world(int width, int height, unsigned target) override {
+        ++calls;
+        w = width, h = height, fbo = target;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, width / 2, height);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST); // state the canvas must not inherit
+    }
+    void add_frame_counters(int& calls_, int&, int&) const override { calls_ += 3; }
+};
+
+TEST_F(CanvasRender, WorldIsDrawnFirstThenTheCanvasOnTop) {
+    FakeWorld world;
+    renderer->set_world_renderer(&world);
+    add_shape([](Shape& s) { s.draw_rect({20, 20, 40, 40}, eng::Color(1, 0, 0)); });
+    render();
+    renderer->set_world_renderer(nullptr);
+    EXPECT_EQ(world.calls, 1);
+    EXPECT_EQ(world.w, W);
+    EXPECT_EQ(world.h, H);
+    EXPECT_EQ(world.fbo, renderer->target_fbo());
+    EXPECT_PX(40, 40, 255, 0, 0);  // canvas over the world
+    EXPECT_PX(100, 100, 0, 255, 0); // the world's half
+    EXPECT_PX(300, 100, 0, 0, 0);
+    EXPECT_EQ(renderer->stats().draw_calls, 3 + 1);
+}
+
+TEST_F(CanvasRender, ManySpritesTakeFewDrawCallsAndCountersFollow) {
+    auto tex = solid(4, 4, 200, 200, 200);
+    for (int i = 0; i < 1000; ++i) {
+        auto* s = scene->add<eng::Sprite>();
+        s->set_texture(tex);
+        s->set_position({float(i % 300), float(i / 300) * 10.0f});
+    }
+    render();
+    EXPECT_EQ(renderer->stats().draw_calls, 1);
+    EXPECT_EQ(renderer->stats().objects, 1000);
+    EXPECT_EQ(renderer->stats().primitives, 2000);
+}
+
+TEST_F(CanvasRender, ScreenshotIsWrittenAndAFailedOneIsReported) {
+    add_shape([](Shape& s) { s.draw_rect({0, 0, 10, 10}, eng::Color(1, 0, 0)); });
+    render();
+    auto dir = std::filesystem::temp_directory_path() / ("tol_shot_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "frame.png").string();
+    EXPECT_EQ(eng::save_screenshot(*renderer, path), "");
+    eng::Image back = eng::load_png_file(path);
+    EXPECT_EQ(back.width, W);
+    EXPECT_EQ(back.height, H);
+    EXPECT_EQ(back.pixel(5, 5)[0], 255) << "rows are top to bottom";
+    EXPECT_EQ(back.pixel(5, H - 5)[0], 0);
+    EXPECT_NE(eng::save_screenshot(*renderer, (dir / "no_such_dir" / "x.png").string()), "");
+    std::filesystem::remove_all(dir);
+    eng::NullRenderer null;
+    EXPECT_NE(eng::save_screenshot(null, path), "") << "headless has nothing to capture";
+}
+
+} // namespace
