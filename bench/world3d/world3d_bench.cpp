@@ -111,7 +111,8 @@ static void BM_World3D_FramePrepare(benchmark::State& state) {
     }
     report(state, s.renderer->stats());
 }
-BENCHMARK(BM_World3D_FramePrepare)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count: the manual time is a small part of each iteration's wall time.
+BENCHMARK(BM_World3D_FramePrepare)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The whole frame on the CPU thread, including waiting for llvmpipe to finish.
 static void BM_World3D_FullFrame(benchmark::State& state) {
@@ -126,4 +127,4 @@ static void BM_World3D_FullFrame(benchmark::State& state) {
     }
     report(state, s.renderer->stats());
 }
-BENCHMARK(BM_World3D_FullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_World3D_FullFrame)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "engine/canvas/font.hpp"
 #include "engine/canvas/nine_slice.hpp"
 #include "engine/canvas/node_2d.hpp"
+#include "engine/canvas/pod_array.hpp"
 #include "engine/canvas/rect2.hpp"
 #include "engine/canvas/sprite.hpp"
 #include "engine/canvas/texture.hpp"

@@ -42,6 +42,18 @@ std::vector<CanvasItem*> CanvasBatcher::last_order() const {
     return out;
 }
 
+CanvasBatcher::Kind CanvasBatcher::kind_of(Node* n) {
+    const std::type_info* t = &typeid(*n);
+    for (std::size_t i = 0; i < _kinds.size(); ++i)
+        if (_kinds[i].first == t) {
+            if (i > 0) std::swap(_kinds[i], _kinds[0]); // runs of one type are common
+            return _kinds[0].second;
+        }
+    Kind k = dynamic_cast<CanvasItem*>(n) ? Kind::ITEM : dynamic_cast<CanvasLayer*>(n) ? Kind::LAYER : Kind::PLAIN;
+    _kinds.insert(_kinds.begin(), {t, k});
+    return k;
+}
+
 int CanvasBatcher::new_group(int layer, const glm::mat3& base) {
     if (_group_count == _groups.size()) _groups.emplace_back();
     Group& g = _groups[_group_count];
@@ -55,14 +67,18 @@ int CanvasBatcher::new_group(int layer, const glm::mat3& base) {
 void CanvasBatcher::walk_children(Node* n, const Ctx& ctx, int group, bool y_sort) {
     int c = n->child_count();
     if (!y_sort) {
-        for (int i = 0; i < c; ++i) walk(n->child(i), ctx, group);
+        for (int i = 0; i < c; ++i) {
+            if (i + 4 < c) __builtin_prefetch(n->child(i + 4));
+            walk(n->child(i), ctx, group);
+        }
         return;
     }
     // Children in order of their origin's y; ties keep tree order.
     std::size_t base = _sort_scratch.size();
     for (int i = 0; i < c; ++i) {
+        if (i + 4 < c) __builtin_prefetch(n->child(i + 4));
         Node* ch = n->child(i);
-        auto* ci = dynamic_cast<CanvasItem*>(ch);
+        auto* ci = kind_of(ch) == Kind::ITEM ? static_cast<CanvasItem*>(ch) : nullptr;
         _sort_scratch.push_back({ci ? xform_origin(ci->get_transform()).y : 0.0f, ch, ci});
     }
     auto by_y = [](const SortItem& a, const SortItem& b) { return a.y < b.y; };
@@ -70,6 +86,7 @@ void CanvasBatcher::walk_children(Node* n, const Ctx& ctx, int group, bool y_sor
     if (!std::is_sorted(first, _sort_scratch.end(), by_y)) std::stable_sort(first, _sort_scratch.end(), by_y);
     // Walking may sort nested containers into the same scratch, so index, don't iterate.
     for (std::size_t i = base; i < base + std::size_t(c); ++i) {
+        if (i + 4 < base + std::size_t(c)) __builtin_prefetch(_sort_scratch[i + 4].node);
         SortItem it = _sort_scratch[i];
         if (it.item) walk_item(it.item, ctx, group);
         else walk(it.node, ctx, group);
@@ -92,16 +109,19 @@ void CanvasBatcher::walk_item(CanvasItem* ci, const Ctx& ctx, int group) {
         _clips.push_back(r);
         me.clip = int(_clips.size()) - 1;
     }
-    _groups[std::size_t(group)].entries.push_back({ci, me.xform, me.modulate * ci->self_modulate(), me.z, _seq++, me.clip});
+    _groups[std::size_t(group)].entries.push_back(
+        {ci, me.xform, me.modulate * ci->self_modulate(), me.z, _seq++, me.clip, ci->fast_quad()});
     if (ci->child_count() > 0) walk_children(ci, me, group, ci->y_sort_enabled());
 }
 
 void CanvasBatcher::walk(Node* n, const Ctx& ctx, int group) {
-    if (auto* ci = dynamic_cast<CanvasItem*>(n)) {
-        walk_item(ci, ctx, group);
+    Kind kind = kind_of(n);
+    if (kind == Kind::ITEM) {
+        walk_item(static_cast<CanvasItem*>(n), ctx, group);
         return;
     }
-    if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
+    if (kind == Kind::LAYER) {
+        auto* layer = static_cast<CanvasLayer*>(n);
         if (!layer->is_visible()) return;
         int g = new_group(layer->layer(), layer->get_final_transform());
         Ctx lc{_groups[std::size_t(g)].base, Color(), 0, -1};
@@ -139,7 +159,23 @@ void CanvasBatcher::build(Node* root, glm::vec2 view_size, CanvasFrame& out) {
             }
         if (!flat)
             std::stable_sort(g.entries.begin(), g.entries.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });
-        for (auto& e : g.entries) emit(e, out);
+        // Items are scattered over the heap: fetch the draw lists a few
+        // entries ahead (the list header first, then its arrays).
+        const std::size_t n = g.entries.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 16 < n && !g.entries[i + 16].quad.valid) {
+                const char* dl = reinterpret_cast<const char*>(&g.entries[i + 16].item->draw_list());
+                __builtin_prefetch(dl);
+                __builtin_prefetch(dl + 64);
+            }
+            if (i + 8 < n && !g.entries[i + 8].quad.valid) {
+                const DrawList& dl = g.entries[i + 8].item->draw_list();
+                __builtin_prefetch(dl.commands.data());
+                __builtin_prefetch(dl.vertices.data());
+                __builtin_prefetch(dl.indices.data());
+            }
+            emit(g.entries[i], out);
+        }
     }
 }
 
@@ -171,11 +207,34 @@ CanvasBatch& CanvasBatcher::batch_for(Texture* tex, const Entry& e, CanvasFrame&
 }
 
 void CanvasBatcher::emit(const Entry& e, CanvasFrame& out) {
+    if (e.modulate.a <= 0.0f) return;
+    const glm::mat3& m = e.xform;
+    if (e.quad.valid) {
+        const auto& q = e.quad;
+        CanvasBatch& b = batch_for(q.texture, e, out, q.texture == nullptr);
+        bool remap = !q.texture && b.texture;
+        glm::vec2 u0 = q.uv0, u1 = q.uv1;
+        if (remap) u0 = u1 = b.texture->white_texel();
+        Color c = q.color * e.modulate;
+        std::uint32_t base = std::uint32_t(out.vertices.size());
+        out.vertices.resize(base + 4);
+        CanvasVertex* v = out.vertices.data() + base;
+        v[0] = {xform_point(m, q.p0), u0, c};
+        v[1] = {xform_point(m, {q.p1.x, q.p0.y}), {u1.x, u0.y}, c};
+        v[2] = {xform_point(m, q.p1), u1, c};
+        v[3] = {xform_point(m, {q.p0.x, q.p1.y}), {u0.x, u1.y}, c};
+        std::size_t ib = out.indices.size();
+        out.indices.resize(ib + 6);
+        std::uint32_t* ip = out.indices.data() + ib;
+        ip[0] = base, ip[1] = base + 1, ip[2] = base + 2, ip[3] = base, ip[4] = base + 2, ip[5] = base + 3;
+        b.index_count += 6;
+        out.primitives += 2;
+        ++out.objects;
+        return;
+    }
     const DrawList& dl = e.item->draw_list();
     if (dl.commands.empty()) return;
-    if (e.modulate.a <= 0.0f) return;
     ++out.objects;
-    const glm::mat3& m = e.xform;
     for (const DrawCommand& c : dl.commands) {
         if (c.kind == DrawKind::TEXT) {
             const TextRun& run = dl.texts[std::size_t(c.text)];
@@ -229,15 +288,23 @@ void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod,
         run.cached_px4 = px4;
         run.cached_outline4 = out4;
     }
+    // Room for every glyph up front; trimmed to what was written at the end.
+    std::size_t v0 = out.vertices.size(), i0 = out.indices.size();
+    out.vertices.resize(v0 + run.chars.size() * 4);
+    out.indices.resize(i0 + run.chars.size() * 6);
+    CanvasVertex* vp = out.vertices.data() + v0;
+    std::uint32_t* ip = out.indices.data() + i0;
+    std::uint32_t vn = std::uint32_t(v0);
+    int cur_page = -1;
+    CanvasBatch* b = nullptr;
     for (std::size_t gi = 0; gi < run.chars.size(); ++gi) {
         const PlacedChar& ch = run.chars[gi];
         const Glyph& g = *run.cached_glyphs[gi];
         if (g.page < 0) continue;
-        Texture* page = font->page(g.page);
         glm::vec2 p0, p1;
         Rect2 uv = g.uv;
         if (snap) {
-            float x = std::round(o.x + ch.x * sc.x) + float(g.left);
+            float x = std::floor(o.x + ch.x * sc.x + 0.5f) + float(g.left);
             p0 = glm::vec2(x, base_y - float(g.top));
             p1 = p0 + glm::vec2(float(g.width), float(g.height));
             if (p0.x >= clip_x) break;
@@ -247,30 +314,45 @@ void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod,
                 p1.x = clip_x;
             }
         } else {
+            if (run.clip_width >= 0.0f && ch.x >= run.clip_width) break;
             glm::vec2 pen = run.origin + glm::vec2(ch.x, 0.0f);
             p0 = pen + glm::vec2(float(g.left), -float(g.top)) * inv;
             p1 = p0 + glm::vec2(float(g.width), float(g.height)) * inv;
-            if (run.clip_width >= 0.0f && ch.x >= run.clip_width) break;
         }
-        CanvasBatch& b = batch_for(page, e, out, false);
-        std::uint32_t base = std::uint32_t(out.vertices.size());
+        if (g.page != cur_page) {
+            // Vertices written so far are committed before a batch can look at them.
+            out.vertices.resize(vn);
+            out.indices.resize(std::size_t(ip - out.indices.data()));
+            std::size_t iw = out.indices.size();
+            b = &batch_for(font->page(g.page), e, out, false);
+            cur_page = g.page;
+            std::size_t left = (run.chars.size() - gi) ;
+            out.vertices.resize(vn + left * 4);
+            out.indices.resize(iw + left * 6);
+            vp = out.vertices.data() + vn;
+            ip = out.indices.data() + iw;
+        }
         glm::vec2 u0 = uv.position, u1 = uv.end();
         if (snap) {
-            out.vertices.push_back({p0, u0, col});
-            out.vertices.push_back({{p1.x, p0.y}, {u1.x, u0.y}, col});
-            out.vertices.push_back({p1, u1, col});
-            out.vertices.push_back({{p0.x, p1.y}, {u0.x, u1.y}, col});
+            vp[0] = {p0, u0, col};
+            vp[1] = {{p1.x, p0.y}, {u1.x, u0.y}, col};
+            vp[2] = {p1, u1, col};
+            vp[3] = {{p0.x, p1.y}, {u0.x, u1.y}, col};
         } else {
-            out.vertices.push_back({xform_point(m, p0), u0, col});
-            out.vertices.push_back({xform_point(m, {p1.x, p0.y}), {u1.x, u0.y}, col});
-            out.vertices.push_back({xform_point(m, p1), u1, col});
-            out.vertices.push_back({xform_point(m, {p0.x, p1.y}), {u0.x, u1.y}, col});
+            vp[0] = {xform_point(m, p0), u0, col};
+            vp[1] = {xform_point(m, {p1.x, p0.y}), {u1.x, u0.y}, col};
+            vp[2] = {xform_point(m, p1), u1, col};
+            vp[3] = {xform_point(m, {p0.x, p1.y}), {u0.x, u1.y}, col};
         }
-        std::uint32_t q[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        out.indices.insert(out.indices.end(), q, q + 6);
-        b.index_count += 6;
+        ip[0] = vn, ip[1] = vn + 1, ip[2] = vn + 2, ip[3] = vn, ip[4] = vn + 2, ip[5] = vn + 3;
+        vp += 4;
+        ip += 6;
+        vn += 4;
+        b->index_count += 6;
         out.primitives += 2;
     }
+    out.vertices.resize(vn);
+    out.indices.resize(std::size_t(ip - out.indices.data()));
 }
 
 } // namespace eng

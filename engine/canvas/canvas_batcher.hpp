@@ -4,17 +4,19 @@
 // It knows nothing of GL; the GL backend uploads what it builds.
 #pragma once
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/canvas/draw_list.hpp"
+#include "engine/canvas/pod_array.hpp"
+#include "engine/canvas/canvas_item.hpp"
 #include "engine/canvas/rect2.hpp"
 
 namespace eng {
 
 class Node;
-class CanvasItem;
 
 struct CanvasBatch {
     Texture* texture = nullptr; // null = plain colour
@@ -25,8 +27,8 @@ struct CanvasBatch {
 };
 
 struct CanvasFrame {
-    std::vector<CanvasVertex> vertices; // screen pixels, y down
-    std::vector<std::uint32_t> indices;
+    PodArray<CanvasVertex> vertices; // screen pixels, y down
+    PodArray<std::uint32_t> indices;
     std::vector<CanvasBatch> batches;
     int objects = 0;    // items that drew something
     int primitives = 0; // triangles
@@ -51,6 +53,7 @@ private:
         int z;
         std::uint32_t seq;
         int clip; // index into _clips, -1 none
+        CanvasItem::FastQuad quad; // copied here so emitting needs no trip to the item
     };
     struct Group {
         int layer;
@@ -84,6 +87,11 @@ private:
     };
     std::vector<SortItem> _sort_scratch;
     std::vector<std::size_t> _group_order;
+    // What a node is, cached per dynamic type (dynamic_cast compares type
+    // names and showed up in profiles).
+    enum class Kind : std::uint8_t { PLAIN, ITEM, LAYER };
+    Kind kind_of(Node* n);
+    std::vector<std::pair<const std::type_info*, Kind>> _kinds;
 };
 
 } // namespace eng

@@ -71,6 +71,29 @@ void CanvasItem::update_draw_list() {
     _draw();
     draw.emit();
     _list.reset_transform();
+    find_fast_quad();
+}
+
+void CanvasItem::find_fast_quad() {
+    _quad.valid = false;
+    if (_list.commands.size() != 1) return;
+    const DrawCommand& c = _list.commands[0];
+    if (c.kind == DrawKind::TEXT || c.vertex_count != 4 || c.index_count != 6) return;
+    const CanvasVertex* v = _list.vertices.data() + c.first_vertex;
+    const std::uint32_t* i = _list.indices.data() + c.first_index;
+    // The corner order add_rect and add_texture_rect emit: p0, (p1.x, p0.y), p1, (p0.x, p1.y).
+    bool pattern = i[0] == 0 && i[1] == 1 && i[2] == 2 && i[3] == 0 && i[4] == 2 && i[5] == 3;
+    bool aligned = v[1].pos == glm::vec2(v[2].pos.x, v[0].pos.y) && v[3].pos == glm::vec2(v[0].pos.x, v[2].pos.y) &&
+                   v[1].uv == glm::vec2(v[2].uv.x, v[0].uv.y) && v[3].uv == glm::vec2(v[0].uv.x, v[2].uv.y);
+    bool one_colour = v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color;
+    if (!pattern || !aligned || !one_colour) return;
+    _quad.p0 = v[0].pos;
+    _quad.p1 = v[2].pos;
+    _quad.uv0 = v[0].uv;
+    _quad.uv1 = v[2].uv;
+    _quad.color = v[0].color;
+    _quad.texture = c.texture.get();
+    _quad.valid = true;
 }
 
 void CanvasItem::draw_string_outlined(const std::shared_ptr<Font>& font, glm::vec2 pos, std::string_view text,

@@ -70,6 +70,15 @@ public:
     // Runs _draw() (and the draw signal) when a redraw is pending.
     void update_draw_list();
     const DrawList& draw_list() const { return _list; }
+    // When the whole list is one axis-aligned quad of one colour (a sprite, a
+    // plain rectangle), the batcher takes it from here instead of the list.
+    struct FastQuad {
+        glm::vec2 p0{0.0f}, p1{0.0f}, uv0{0.0f}, uv1{0.0f};
+        Color color;
+        Texture* texture = nullptr;
+        bool valid = false;
+    };
+    const FastQuad& fast_quad() const { return _quad; }
     Signal<> draw;
     Signal<> visibility_changed;
 
@@ -147,14 +156,17 @@ protected:
     virtual void _transform_changed() {}
 
 private:
-    DrawList _list;
+    void find_fast_quad();
+
     Color _modulate, _self_modulate;
+    FastQuad _quad;
     int _z_index = 0;
     bool _z_relative = true;
     bool _visible = true;
     bool _y_sort = false;
     bool _clip = false;
     bool _redraw = true;
+    DrawList _list;
 };
 
 } // namespace eng

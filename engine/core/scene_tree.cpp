@@ -183,27 +183,48 @@ void SceneTree::queue_free(Node* n) {
 
 void SceneTree::rebuild_process_list() {
     _process_list.clear();
-    // Depth first, parents before children, in child order.
-    std::vector<Node*> stack{_root.get()};
+    // Depth first, parents before children, in child order; each node's mode
+    // is its own or, for INHERIT, its parent's (PAUSABLE at the top).
+    struct Item {
+        Node* n;
+        ProcessMode inherited;
+    };
+    std::vector<Item> stack{{_root.get(), ProcessMode::PAUSABLE}};
     while (!stack.empty()) {
-        Node* n = stack.back();
+        Item it = stack.back();
         stack.pop_back();
-        // Disabled subtrees stay in the list: a child may set its own mode.
-        if (n->_processing) _process_list.push_back(n);
-        for (auto it = n->_children.rbegin(); it != n->_children.rend(); ++it)
-            stack.push_back(it->get());
+        Node* n = it.n;
+        ProcessMode mode = n->_process_mode == ProcessMode::INHERIT ? it.inherited : n->_process_mode;
+        // Disabled nodes stay in the list (a change during the pass may enable
+        // them), and so do their children (a child may set its own mode).
+        if (n->_processing) _process_list.push_back({n, mode});
+        for (auto c = n->_children.rbegin(); c != n->_children.rend(); ++c)
+            stack.push_back({c->get(), mode});
     }
     _list_dirty = false;
 }
 
 void SceneTree::process_nodes(double delta) {
     if (_list_dirty) rebuild_process_list();
-    std::vector<Node*> list = _process_list;
+    // The list is only rebuilt here, so it stays put during the pass; nodes
+    // that leave or enter meanwhile are caught by _gone_during_iteration.
     _iterating = true;
     _gone_during_iteration.clear();
-    for (Node* n : list) {
+    const std::size_t count = _process_list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ProcessEntry e = _process_list[i];
+        Node* n = e.node;
         if (!_gone_during_iteration.empty() && _gone_during_iteration.count(n)) continue;
-        if (n->_queued_free || !n->_processing || !n->can_process()) continue;
+        if (n->_queued_free || !n->_processing) continue;
+        if (_list_dirty) {
+            // Something changed during the pass (a mode, the tree): ask the node.
+            if (!n->can_process()) continue;
+        } else {
+            bool run = e.mode == ProcessMode::ALWAYS ||
+                       (e.mode == ProcessMode::WHEN_PAUSED ? _paused
+                                                           : (e.mode == ProcessMode::PAUSABLE && !_paused));
+            if (!run) continue;
+        }
         n->_process(delta);
     }
     _iterating = false;

@@ -133,7 +133,13 @@ class SceneTree {
 
     std::map<std::string, std::vector<Node*>> _group_members;
 
-    std::vector<Node*> _process_list;
+    // Nodes to process in tree order, with their effective process mode as it
+    // was when the list was built (any change to the tree or a mode rebuilds it).
+    struct ProcessEntry {
+        Node* node;
+        ProcessMode mode;
+    };
+    std::vector<ProcessEntry> _process_list;
     bool _list_dirty = true;
     bool _iterating = false;
     std::unordered_set<Node*> _gone_during_iteration;

@@ -151,7 +151,8 @@ bool Tween::advance(double game_delta, double real_delta, bool tree_paused) {
             _killed = true;
             return false;
         }
-        if (_pause_mode == PauseMode::BOUND && !b->can_process()) return true;
+        // A bound node outside the tree (held aside) pauses its tweens too.
+        if (_pause_mode == PauseMode::BOUND && (!b->is_inside_tree() || !b->can_process())) return true;
     }
     if (_paused) return true;
     if (_pause_mode == PauseMode::STOP && tree_paused) return true;

@@ -14,7 +14,6 @@ bool AnimationLibrary::rename_animation(const std::string& from, const std::stri
     if (it == _clips.end() || to.empty() || to.find('/') != std::string::npos || _clips.count(to)) return false;
     AnimationRef a = it->second;
     _clips.erase(it);
-    a->set_name(to);
     _clips[to] = std::move(a);
     return true;
 }

@@ -1,6 +1,6 @@
 // Label3D: text in 3D, drawn as a picture on a quad (usually a billboard
-// over a figure). The picture comes from the text rasterizer hook, which the
-// font system sets; without one a label draws nothing.
+// over a figure): white text in the default font with an outline, tinted by
+// modulate. A rasterizer hook may draw the picture instead.
 #pragma once
 #include <functional>
 #include <string>

@@ -21,21 +21,21 @@ void BaseButton::set_disabled(bool on) {
 
 void BaseButton::set_toggle_mode(bool on) {
     _toggle = on;
-    if (!on) _pressed = false;
+    if (!on) _is_on = false;
     queue_redraw();
 }
 
 void BaseButton::set_pressed(bool on) {
-    if (!_toggle || on == _pressed) return;
-    _pressed = on;
+    if (!_toggle || on == _is_on) return;
+    _is_on = on;
     queue_redraw();
     _toggled(on);
     toggled.emit(on);
 }
 
 void BaseButton::set_pressed_no_signal(bool on) {
-    if (!_toggle || on == _pressed) return;
-    _pressed = on;
+    if (!_toggle || on == _is_on) return;
+    _is_on = on;
     queue_redraw();
 }
 
@@ -51,15 +51,15 @@ BaseButton::DrawMode BaseButton::get_draw_mode() const {
     if (_disabled) return DrawMode::DISABLED;
     bool held_in = (_mouse_down && (_inside || _keep_outside)) || (_touch_index >= 0 && (_touch_inside || _keep_outside));
     if (held_in) return is_hovered() ? DrawMode::HOVER_PRESSED : DrawMode::PRESSED;
-    if (_toggle && _pressed) return is_hovered() ? DrawMode::HOVER_PRESSED : DrawMode::PRESSED;
+    if (_toggle && _is_on) return is_hovered() ? DrawMode::HOVER_PRESSED : DrawMode::PRESSED;
     return is_hovered() ? DrawMode::HOVER : DrawMode::NORMAL;
 }
 
 void BaseButton::fire() {
     if (_toggle) {
-        _pressed = !_pressed;
-        _toggled(_pressed);
-        toggled.emit(_pressed);
+        _is_on = !_is_on;
+        _toggled(_is_on);
+        toggled.emit(_is_on);
     }
     _pressed();
     pressed.emit();

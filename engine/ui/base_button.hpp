@@ -18,7 +18,7 @@ public:
     void set_disabled(bool on);
     bool is_toggle_mode() const { return _toggle; }
     void set_toggle_mode(bool on);
-    bool is_pressed() const { return _pressed; }
+    bool is_pressed() const { return _is_on; }
     // Sets the toggle state and emits toggled when it changes (toggle mode only).
     void set_pressed(bool on);
     // Sets the toggle state without any signal.
@@ -55,7 +55,7 @@ private:
     void end_press(bool inside, bool fire_allowed = true);
     void fire();
 
-    bool _disabled = false, _toggle = false, _pressed = false;
+    bool _disabled = false, _toggle = false, _is_on = false;
     ActionMode _action = ActionMode::RELEASE;
     int _mask = 1;
     bool _keep_outside = false;

@@ -404,6 +404,11 @@ void Gui::show_tooltip() {
 // --- routing ----------------------------------------------------------------------
 
 bool Gui::deliver(Control* target, InputEvent& e, bool pointer) {
+    // The wheel goes on up past controls that stop other pointer events but
+    // do not use it (a list of buttons inside a scroll container).
+    auto* mb = dynamic_cast<InputEventMouseButton*>(&e);
+    bool wheel = mb && mb->button >= MOUSE_WHEEL_UP && mb->button <= MOUSE_WHEEL_RIGHT;
+    bool stopped = false;
     for (Control* c = target; c; c = c->parent_control()) {
         if (!pointer || c->mouse_filter() != MouseFilter::IGNORE) {
             _accepted = false;
@@ -425,13 +430,17 @@ bool Gui::deliver(Control* target, InputEvent& e, bool pointer) {
                 return true;
             }
             if (pointer && c->mouse_filter() == MouseFilter::STOP) {
-                e.handled = true;
-                return true;
+                if (!wheel) {
+                    e.handled = true;
+                    return true;
+                }
+                stopped = true;
             }
         }
         if (!c->is_inside_tree() || c->_gui != this) break;
     }
-    return false;
+    if (stopped) e.handled = true;
+    return stopped;
 }
 
 bool Gui::intercept(Control* target, InputEvent& e, int touch_index) {

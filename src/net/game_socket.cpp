@@ -81,14 +81,15 @@ struct GameSocket::State {
             if (!m.is_object()) return drop("msg is not an object");
             const eng::Json& op = eng::jget(m, "op");
             const eng::Json& data = eng::jget(m, "data");
-            if (!op.is_number() || !data.is_string()) return drop("bad msg fields");
-            owner->match_data.emit(eng::as_int(op), data.get<std::string>());
+            if (!op.is_number() || !data.is_string() || !eng::jget(m, "match").is_string())
+                return drop("bad msg fields");
+            if (owner) owner->match_data.emit(eng::as_int(op), data.get<std::string>());
             return;
         }
         if (j.contains("push")) {
             const eng::Json& m = j["push"];
             if (!m.is_object() || !eng::jget(m, "data").is_string()) return drop("bad push");
-            owner->stream_data.emit(m["data"].get<std::string>());
+            if (owner) owner->stream_data.emit(m["data"].get<std::string>());
             return;
         }
         drop("unknown envelope");

@@ -12,7 +12,7 @@ namespace tol {
 Hud::Hud() : eng::CanvasLayer("Hud") { set_layer(1); }
 
 void Hud::_ready() {
-    _draw = add<HudDraw>(this);
+    _painter = add<HudDraw>(this);
     ui = add<WindowManager>();
     chat = add<ChatBox>();
     potion_btn = add<PotionButton>();
@@ -24,7 +24,7 @@ void Hud::show_message(const std::string& text, eng::Color color, bool big) {
     message_color = color;
     message_big = big;
     message_left = big ? 3.0 : 2.0;
-    if (_draw) _draw->queue_redraw();
+    if (_painter) _painter->queue_redraw();
 }
 
 void Hud::toggle_auto(int slot, bool /*save*/) { last_auto_slot = slot; }
@@ -42,12 +42,12 @@ void Hud::detach_net() {
 void Hud::show_net_status(const std::string& text, bool is_error) {
     net_status = text;
     net_status_error = is_error;
-    if (_draw) _draw->queue_redraw();
+    if (_painter) _painter->queue_redraw();
 }
 
 void Hud::hide_net_status() {
     net_status.clear();
-    if (_draw) _draw->queue_redraw();
+    if (_painter) _painter->queue_redraw();
 }
 
 void Hud::_process(double delta) {
@@ -55,7 +55,7 @@ void Hud::_process(double delta) {
     message_left -= delta;
     if (message_left <= 0.0) message.clear();
     // The last half second fades out.
-    if (_draw) _draw->queue_redraw();
+    if (_painter) _painter->queue_redraw();
 }
 
 } // namespace tol

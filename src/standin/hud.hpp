@@ -49,7 +49,7 @@ public:
     void _process(double delta) override;
 
 private:
-    HudDraw* _draw = nullptr;
+    HudDraw* _painter = nullptr;
 };
 
 } // namespace tol

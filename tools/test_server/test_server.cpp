@@ -42,7 +42,10 @@ struct TestServer::Impl {
     }
 };
 
-TestServer::TestServer() : _impl(std::make_unique<Impl>()) {}
+TestServer::TestServer() : _impl(std::make_unique<Impl>()) {
+    // Rules without a listener until start(); control calls before it are harmless.
+    _impl->core = std::make_unique<Core>(Options{}, [](double, std::function<void()>) {});
+}
 TestServer::~TestServer() { stop(); }
 
 std::string TestServer::start(const Options& options) {
@@ -64,7 +67,7 @@ std::string TestServer::start(const Options& options) {
     m.tls = !options.cert_file.empty() && !options.key_file.empty();
     m.listener = m.tls ? make_tls_listener(m.io, *m.core, options, err) : make_plain_listener(m.io, *m.core, options, err);
     if (!m.listener) {
-        m.core.reset();
+        m.core = std::make_unique<Core>(Options{}, [](double, std::function<void()>) {});
         return err;
     }
     m.core->transport = m.listener.get();
@@ -88,8 +91,9 @@ void TestServer::stop() {
     m.io.stop();
     if (m.thread.joinable()) m.thread.join();
     m.timers.clear();
+    // The rules and logs stay readable after stop; nothing can be sent.
+    m.core->transport = nullptr;
     m.listener.reset();
-    m.core.reset();
 }
 
 bool TestServer::running() const { return _impl->running; }
@@ -141,17 +145,17 @@ void TestServer::push_stream(const std::string& uid, const std::string& data) {
 }
 void TestServer::send_raw(const std::string& uid, const std::string& text) {
     _impl->run([&] {
-        if (auto c = conn_of(*_impl->core, uid)) _impl->core->transport->send(c, text);
+        if (auto c = conn_of(*_impl->core, uid); c && _impl->core->transport) _impl->core->transport->send(c, text);
     });
 }
 void TestServer::close_socket(const std::string& uid, bool abrupt) {
     _impl->run([&] {
-        if (auto c = conn_of(*_impl->core, uid)) _impl->core->transport->close(c, abrupt);
+        if (auto c = conn_of(*_impl->core, uid); c && _impl->core->transport) _impl->core->transport->close(c, abrupt);
     });
 }
 void TestServer::freeze_socket(const std::string& uid) {
     _impl->run([&] {
-        if (auto c = conn_of(*_impl->core, uid)) _impl->core->transport->freeze(c);
+        if (auto c = conn_of(*_impl->core, uid); c && _impl->core->transport) _impl->core->transport->freeze(c);
     });
 }
 void TestServer::kick(const std::string& uid, const std::string& text) {

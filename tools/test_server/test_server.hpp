@@ -70,7 +70,9 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    // Gives an error text, empty on success.
+    // Gives an error text, empty on success. Starts with fresh accounts and
+    // scripts: control calls made before start() do not carry over. After
+    // stop() the logs stay readable until the next start().
     std::string start(const Options& options);
     void stop();
     bool running() const;

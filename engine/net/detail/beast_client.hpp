@@ -331,7 +331,7 @@ public:
         } else if (_st == St::open) {
             _st = St::closing;
             _ping.cancel();
-            _out.clear();
+            drop_queue();
             if (!_writing) start_close();
         }
     }
@@ -344,6 +344,12 @@ private:
         bool ping;
         std::string text;
     };
+
+    // Drops queued frames, but never the one a write in flight still reads.
+    void drop_queue() {
+        if (_writing && !_out.empty()) _out.erase(_out.begin() + 1, _out.end());
+        else _out.clear();
+    }
 
     void upgrade() {
         auto self = this->shared_from_this();
@@ -481,7 +487,7 @@ private:
             error_code ig;
             beast::get_lowest_layer(*_ws).socket().close(ig);
         }
-        _out.clear();
+        drop_queue();
         if (_counted) {
             _counted = false;
             op_ended();

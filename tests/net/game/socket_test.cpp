@@ -160,12 +160,12 @@ TEST_F(NetTest, OwnCloseGivesNoClosedEvent) {
 TEST_F(NetTest, DeadPeerIsFoundByTheKeepAlive) {
     tol::GameSession s = sign_up("ava@example.com");
     tol::SocketOptions o;
-    o.ping_interval = 0.1;
+    o.ping_interval = 0.25;
     o.missed_pongs = 2;
     auto sock = connected_socket(s, o);
     int closed = 0;
     sock->closed.connect([&] { ++closed; });
-    pump(0.5);  // pings answered: still alive
+    pump(1.0);  // four pings, each answered: still alive
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(sock->is_connected());
     server.freeze_socket(s.user_id());

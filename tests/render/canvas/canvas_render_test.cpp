@@ -121,6 +121,41 @@ TEST_F(CanvasRender, ShapesFillInsideAndLeaveTheBackgroundOutside) {
     EXPECT_PX(250, 160, 0, 0, 0);     // no top half
 }
 
+TEST_F(CanvasRender, FlatBoxNineSliceAndDashes) {
+    eng::Image img(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            bool edge = x < 4 || y < 4 || x >= 8 || y >= 8;
+            std::uint8_t* p = img.pixel(x, y);
+            p[0] = edge ? 255 : 0, p[1] = edge ? 0 : 255, p[2] = 0, p[3] = 255;
+        }
+    auto tex = eng::Texture::from_image(std::move(img), false);
+    add_shape([tex](Shape& s) {
+        eng::FlatBox box;
+        box.bg_color = eng::Color(0, 0, 1);
+        box.border_color = eng::Color(1, 1, 1);
+        box.set_border_width_all(3);
+        box.set_corner_radius_all(12);
+        box.anti_aliased = false;
+        s.draw_flat_box({10, 10, 120, 60}, box);
+        eng::NineSlice ns;
+        ns.texture = tex;
+        ns.margin_left = ns.margin_top = ns.margin_right = ns.margin_bottom = 4;
+        s.draw_nine_slice({150, 10, 100, 60}, ns);
+        s.draw_dashed_line({10, 200}, {310, 200}, eng::Color(1, 1, 0), 2.0f, 10.0f, false);
+    });
+    render();
+    EXPECT_PX(70, 40, 0, 0, 255);     // centre
+    EXPECT_PX(70, 11, 255, 255, 255); // top border
+    EXPECT_PX(11, 11, 0, 0, 0);       // cut off by the rounded corner
+    EXPECT_PX(152, 12, 255, 0, 0);    // corner kept at 4 px
+    EXPECT_PX(155, 40, 0, 255, 0);    // the stretched centre starts 4 px in
+    EXPECT_PX(152, 40, 255, 0, 0);    // left edge stretched only vertically
+    EXPECT_PX(15, 200, 255, 255, 0);  // first dash 10..20
+    EXPECT_PX(25, 200, 0, 0, 0);      // gap 20..30
+    EXPECT_PX(35, 200, 255, 255, 0);
+}
+
 TEST_F(CanvasRender, OutlinedTextHasTheFillOnTopOfTheOutline) {
     auto font = eng::Font::default_font();
     ASSERT_TRUE(font);

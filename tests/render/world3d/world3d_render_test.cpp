@@ -263,3 +263,56 @@ TEST(World3DRender, MsaaSmoothsEdgesAndRenderScaleUpscales) {
     opt.scale = 0.5f; // 32 x 32 drawn, stretched bilinearly
     EXPECT_GT(mixed(s.render(t, opt)), 20);
 }
+
+TEST(World3DRender, BillboardsFaceTheCameraAndCanIgnoreDepth) {
+    REQUIRE_GL();
+    Scene s;
+    Camera3D* cam = ortho_camera(s.tree.root(), {0, 0, 0}, 6.0f);
+    box(s.tree.root(), {0, 2, 0.5f}, {2, 4, 0.2f}, flat({0, 0, 1, 1})); // a wall in front
+    std::vector<std::uint8_t> white(16 * 16 * 4, 255);
+    auto pic = Texture3D::from_rgba(16, 16, white);
+    auto* behind = s.tree.root()->add<Sprite3D>("Marker");
+    behind->set_texture(pic);
+    behind->set_pixel_size(0.05f); // 0.8 m
+    behind->set_position({-0.5f, 1, -1});
+    behind->set_modulate({1, 0, 0, 1});
+    behind->set_billboard(StandardMaterial3D::Billboard::ENABLED);
+    auto* over = s.tree.root()->add<Sprite3D>("Marker2");
+    over->set_texture(pic);
+    over->set_pixel_size(0.05f);
+    over->set_position({0.5f, 1, -1});
+    over->set_modulate({0, 1, 0, 1});
+    over->set_billboard(StandardMaterial3D::Billboard::ENABLED);
+    over->set_no_depth_test(true);
+    ColorTarget t(120, 120);
+    Image img = s.render(t);
+    glm::vec3 a = cam->project({-0.5f, 1, -1}, glm::vec2(t.size()));
+    glm::vec3 b = cam->project({0.5f, 1, -1}, glm::vec2(t.size()));
+    EXPECT_RGB_NEAR(px(img, int(a.x), int(a.y)), 0, 0, 255, 2); // hidden by the wall
+    EXPECT_RGB_NEAR(px(img, int(b.x), int(b.y)), 0, 255, 0, 2); // drawn over it
+    // Turned to the camera: a full 0.8 m square on screen, not foreshortened by the 40 degree view.
+    float px_per_m = 120.0f / 6.0f;
+    EXPECT_RGB_NEAR(px(img, int(b.x), int(b.y - 0.35f * px_per_m)), 0, 255, 0, 2);
+}
+
+TEST(World3DRender, LabelDrawsItsText) {
+    REQUIRE_GL();
+    Scene s;
+    ortho_camera(s.tree.root(), {0, 0, 0}, 4.0f);
+    auto* label = s.tree.root()->add<Label3D>("Name");
+    label->set_text("Hero");
+    label->set_font_size(48);
+    label->set_pixel_size(0.02f);
+    label->set_position({0, 0.2f, 0});
+    if (!label->draw_texture()) GTEST_SKIP() << "no default font in this content root";
+    ColorTarget t(160, 160);
+    Image img = s.render(t);
+    int lit = 0;
+    for (int y = 40; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            Rgb p = px(img, x, y);
+            if (p.r > 200 && p.g > 200) ++lit;
+        }
+    EXPECT_GT(lit, 100) << "white letters";
+    EXPECT_LT(lit, 160 * 80 / 2) << "not a filled box";
+}

@@ -539,3 +539,19 @@ TEST(CoreTween, EmptyTweenFinishesAtOnce) {
     d.step();
     EXPECT_EQ(fin, 1);
 }
+
+TEST(CoreTween, BoundNodeOutsideTheTreePausesItsTween) {
+    HeadlessDriver d;
+    auto* s = d.root()->add<Sprite>();
+    glm::vec3 p3(0);
+    auto tw = d.tree().create_tween(s);
+    tw->tween_property<glm::vec3>(getter(&p3), setter(&p3), glm::vec3(1, 2, 3), 1.0);
+    d.step(1, 0.25);
+    EXPECT_FLOAT_EQ(p3.z, 0.75f);
+    auto held = d.root()->remove_child(s); // alive, but out of the tree
+    d.step(2, 0.25);
+    EXPECT_FLOAT_EQ(p3.z, 0.75f);
+    d.root()->add_child(std::move(held));
+    d.step(1, 0.25);
+    EXPECT_FLOAT_EQ(p3.z, 1.5f);
+}

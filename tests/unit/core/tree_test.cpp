@@ -483,3 +483,27 @@ TEST_F(CoreTree, QueueFreeWithNoTreeAliveCanBeRepeatedLater) {
     d.step();
     EXPECT_FALSE(h);
 }
+
+TEST_F(CoreTree, ModeChangesDuringThePassApplyAtOnce) {
+    HeadlessDriver d;
+    auto* a = d.root()->add<Probe>("a");
+    auto* b = d.root()->add<Probe>("b");
+    auto* b1 = b->add<Probe>("b1");
+    a->on_process = [&](Probe*) { b->set_process_mode(ProcessMode::DISABLED); };
+    d.step();
+    EXPECT_EQ(b->processed, 0);
+    EXPECT_EQ(b1->processed, 0); // inherits the change
+    a->on_process = [&](Probe*) { b->set_process_mode(ProcessMode::INHERIT); };
+    d.step();
+    EXPECT_EQ(b->processed, 1);
+    EXPECT_EQ(b1->processed, 1);
+    // Reparenting under an ALWAYS node makes a node run while paused.
+    auto* keeper = d.root()->add<Probe>("keeper");
+    keeper->set_process_mode(ProcessMode::ALWAYS);
+    a->on_process = nullptr;
+    b1->reparent(keeper);
+    d.tree().set_pause(true);
+    d.step();
+    EXPECT_EQ(b->processed, 1);
+    EXPECT_EQ(b1->processed, 2);
+}

@@ -341,9 +341,14 @@ TEST_F(IoContent, ImagesThroughContentWarnOncePerMissingPath) {
     EXPECT_EQ(got.rgba, img.rgba);
     LogCapture cap;
     log_set_quiet(true);
-    EXPECT_TRUE(load_image_content("art/missing_once.png").empty());
-    EXPECT_TRUE(load_image_content("art/missing_once.png").empty());
-    EXPECT_TRUE(load_image_content("art/new.png").empty()); // exists but is not an image
+    // Names unique to this run: the warn-once memory lasts for the whole process.
+    static int run = 0;
+    std::string missing = "art/missing_once_" + std::to_string(++run) + ".png";
+    std::string not_image = "art/not_image_" + std::to_string(run) + ".png";
+    pack2.put(not_image, "x");
+    EXPECT_TRUE(load_image_content(missing).empty());
+    EXPECT_TRUE(load_image_content(missing).empty());
+    EXPECT_TRUE(load_image_content(not_image).empty()); // exists but is not an image
     log_set_quiet(false);
     EXPECT_EQ(cap.warnings().size(), 2u);
 }

@@ -1,0 +1,1 @@
+set(TEST_LIBS eng_model eng_scene3d eng_io eng_core)
