@@ -14,10 +14,18 @@
 #include "engine/input/input.hpp"
 #include "engine/os/os.hpp"
 #include "engine/render/render.hpp"
+#if __has_include("scene/scenes.hpp")
+#include "scene/launch.hpp"
+#include "scene/scenes.hpp"
+#define TOL_HAS_GAME 1
+#else
+#define TOL_HAS_GAME 0
+#endif
 
 namespace {
 
 struct Options {
+    bool test_card = !TOL_HAS_GAME;
     bool headless = false;
     long frames = -1;
     std::string shot;
@@ -29,6 +37,7 @@ Options parse(const std::vector<std::string>& args) {
     Options o;
     for (auto& a : args) {
         if (a == "--headless") o.headless = true;
+        else if (a == "--test-card") o.test_card = true;
         else if (a.rfind("--frames=", 0) == 0) o.frames = std::strtol(a.c_str() + 9, nullptr, 10);
         else if (a.rfind("--shot=", 0) == 0) o.shot = a.substr(7);
         else if (a.rfind("--shot-delay=", 0) == 0) o.shot_delay = std::strtod(a.c_str() + 13, nullptr);
@@ -149,13 +158,22 @@ std::unique_ptr<eng::Node> make_test_card() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options opt = parse(args);
-    if (!opt.shot.empty() && opt.shot_delay < 0) opt.shot_delay = 6.0;
+    const bool shot_asked = !opt.shot.empty();
+    const bool measuring = opt.fps; // --fps measures: no vertical sync
+    // The game's scene root reads --shot and --fps itself; the loop below
+    // handles them only for the engine's test card.
+    if (!opt.test_card) {
+        opt.shot.clear();
+        opt.fps = false;
+    } else if (!opt.shot.empty() && opt.shot_delay < 0) {
+        opt.shot_delay = 6.0;
+    }
 
     std::unique_ptr<eng::Window> window;
     std::unique_ptr<eng::Renderer> renderer;
     if (!opt.headless) {
         eng::WindowSettings ws;
-        ws.vsync = !opt.fps;
+        ws.vsync = !measuring;
         std::string err;
         window = eng::Window::create(ws, &err);
         if (window) {
@@ -178,7 +196,23 @@ int main(int argc, char** argv) {
 
     eng::SceneTree tree;
     eng::log("[main] tolmeric starting", window ? "" : " (headless)");
-    tree.set_current_scene(make_test_card(), "test_card");
+#if __has_include("engine/render/world_renderer_gl.hpp")
+    // 3D behind the canvas, in the same frame.
+    std::unique_ptr<eng::GlWorldRenderer> world3d;
+    if (window) {
+        world3d = std::make_unique<eng::GlWorldRenderer>(&tree);
+        renderer->set_world_renderer(world3d.get());
+    }
+#endif
+#if TOL_HAS_GAME
+    if (!opt.test_card) {
+        tol::Launch::set_user_args(args);
+        tol::register_scenes(tree);
+        tree.change_scene(tol::first_scene_name());
+        tree.flush_end_of_frame();
+    }
+#endif
+    if (opt.test_card) tree.set_current_scene(make_test_card(), "test_card");
 
     eng::SdlEvents events;
     eng::FramePacer pacer;
@@ -229,10 +263,14 @@ int main(int argc, char** argv) {
         else if (!fixed_step) std::this_thread::sleep_for(std::chrono::milliseconds(16));
         pacer.end();
     }
-    // A screenshot that was asked for and never taken is a failure too.
-    if (!opt.shot.empty()) {
-        eng::warn("[shot] the run ended before the screenshot was taken");
-        return 1;
+#if __has_include("engine/render/world_renderer_gl.hpp")
+    renderer->set_world_renderer(nullptr);
+#endif
+    int code = exit_code >= 0 ? exit_code : tree.exit_code();
+    // A screenshot that was asked for and never written is a failure too.
+    if (shot_asked && eng::screenshots_saved() == 0) {
+        if (code == 0) eng::warn("[shot] the run ended before the screenshot was taken");
+        return code != 0 ? code : 1;
     }
-    return exit_code >= 0 ? exit_code : tree.exit_code();
+    return code;
 }

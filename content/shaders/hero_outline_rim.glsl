@@ -1,6 +1,6 @@
 // Second pass of the hero outline: a shell a few pixels wider than the hero,
 // drawn over everything except the silhouette the mask pass marked.
-#pragma render unshaded cull_front blend_mix depth_write_off fog_off
+#pragma render unshaded cull_none blend_mix depth_write_off fog_off
 uniform vec4 color = vec4(0.37, 0.91, 1.0, 1.0);
 uniform float width_px = 2.5;
 

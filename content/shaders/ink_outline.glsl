@@ -1,5 +1,5 @@
 // Cartoon ink outline, drawn as a next pass after the base pass.
-#pragma render unshaded cull_front
+#pragma render unshaded cull_none
 #include "ink_outline_common.glsli"
 #ifdef FRAGMENT
 void main() {

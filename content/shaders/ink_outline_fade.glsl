@@ -1,5 +1,5 @@
 // Ink outline of props that fade near the hero: fades with them.
-#pragma render unshaded cull_front blend_mix depth_write_off
+#pragma render unshaded cull_none blend_mix depth_write_off
 #include "ink_outline_common.glsli"
 #ifdef FRAGMENT
 void main() {

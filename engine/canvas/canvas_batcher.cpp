@@ -284,7 +284,16 @@ void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod,
     float inv = run.size / px;
     if (run.cached_px4 != px4 || run.cached_outline4 != out4) {
         run.cached_glyphs.clear();
-        for (const PlacedChar& ch : run.chars) run.cached_glyphs.push_back(&font->glyph(ch.codepoint, px4, out4));
+        const Glyph** table = font->ascii_glyphs(px4, out4);
+        for (const PlacedChar& ch : run.chars) {
+            if (ch.codepoint < 128) {
+                const Glyph*& g = table[ch.codepoint];
+                if (!g) g = &font->glyph(ch.codepoint, px4, out4);
+                run.cached_glyphs.push_back(g);
+            } else {
+                run.cached_glyphs.push_back(&font->glyph(ch.codepoint, px4, out4));
+            }
+        }
         run.cached_px4 = px4;
         run.cached_outline4 = out4;
     }

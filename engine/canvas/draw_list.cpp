@@ -42,6 +42,11 @@ void DrawList::clear() {
     indices.clear();
     commands.clear();
     points.clear();
+    for (TextRun& t : texts) {
+        _spare_chars.push_back(std::move(t.chars));
+        _spare_glyphs.push_back(std::move(t.cached_glyphs));
+        _spare_text.push_back(std::move(t.text));
+    }
     texts.clear();
     _xform = glm::mat3(1.0f);
     _has_xform = false;
@@ -492,8 +497,18 @@ void DrawList::add_text(const std::shared_ptr<Font>& font, glm::vec2 pos, std::s
                         float width, float size, Color color, float outline_size) {
     if (!font || text.empty() || size <= 0.0f) return;
     TextRun run;
+    if (!_spare_chars.empty()) {
+        run.chars = std::move(_spare_chars.back());
+        run.chars.clear();
+        _spare_chars.pop_back();
+        run.cached_glyphs = std::move(_spare_glyphs.back());
+        run.cached_glyphs.clear();
+        _spare_glyphs.pop_back();
+        run.text = std::move(_spare_text.back());
+        _spare_text.pop_back();
+    }
     run.font = font;
-    run.text = std::string(text);
+    run.text.assign(text.data(), text.size());
     run.size = size;
     run.color = color;
     run.outline = std::max(outline_size, 0.0f);

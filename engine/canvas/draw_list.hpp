@@ -136,6 +136,10 @@ private:
     glm::mat3 _xform{1.0f};
     bool _has_xform = false;
     std::uint32_t _cmd_first_vertex = 0;
+    // Buffers of cleared text runs, reused so redrawing every frame allocates little.
+    std::vector<std::vector<PlacedChar>> _spare_chars;
+    std::vector<std::vector<const Glyph*>> _spare_glyphs;
+    std::vector<std::string> _spare_text;
 };
 
 } // namespace eng

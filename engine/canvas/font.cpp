@@ -118,6 +118,11 @@ float Font::descent(float size) const { return _descender * size / _upem; }
 float Font::line_height(float size) const { return (_ascender + _descender + _line_gap) * size / _upem; }
 
 unsigned Font::glyph_index(std::uint32_t cp) const {
+    if (cp < 128) {
+        unsigned& slot = _ascii_gi[cp];
+        if (!slot) slot = FT_Get_Char_Index(_impl->face, cp) + 1;
+        return slot - 1;
+    }
     auto it = _gi_cache.find(cp);
     if (it != _gi_cache.end()) return it->second;
     unsigned gi = FT_Get_Char_Index(_impl->face, cp);
@@ -135,11 +140,27 @@ std::int32_t Font::advance_units(unsigned gi) const {
 }
 
 float Font::char_advance(std::uint32_t cp, float size) const {
+    if (cp < 128) {
+        std::int32_t& a = _ascii_adv[cp];
+        if (a == INT32_MIN) a = advance_units(glyph_index(cp));
+        return float(a) * size / _upem;
+    }
     return float(advance_units(glyph_index(cp))) * size / _upem;
 }
 
 float Font::kerning(std::uint32_t left, std::uint32_t right, float size) const {
     if (!_has_kerning) return 0.0f;
+    if (left < 128 && right < 128) {
+        if (_ascii_kern.empty()) _ascii_kern.assign(128 * 128, INT32_MIN);
+        std::int32_t& k = _ascii_kern[left * 128 + right];
+        if (k == INT32_MIN) {
+            unsigned ga = glyph_index(left), gb = glyph_index(right);
+            FT_Vector v{0, 0};
+            if (ga && gb) FT_Get_Kerning(_impl->face, ga, gb, FT_KERNING_UNSCALED, &v);
+            k = std::int32_t(v.x);
+        }
+        return float(k) * size / _upem;
+    }
     unsigned a = glyph_index(left), b = glyph_index(right);
     if (!a || !b) return 0.0f;
     std::uint64_t key = (std::uint64_t(a) << 32) | b;
@@ -246,7 +267,10 @@ std::vector<std::string> Font::wrap(std::string_view text, float size, float wid
 }
 
 int Font::quantize(float pixels) {
-    int q = int(std::lround(pixels * 4.0f));
+    // Finer steps where a fraction of a pixel shows; fewer atlas variants
+    // (zooming walks through sizes) where it does not.
+    float step = pixels < 16.0f ? 0.25f : pixels < 48.0f ? 0.5f : 1.0f;
+    int q = int(std::lround(pixels / step)) * int(std::lround(step * 4.0f));
     return std::clamp(q, 4, 4 * 512);
 }
 
@@ -320,6 +344,13 @@ void Font::render(std::uint32_t cp, int px4, int outline4, Glyph& g) {
         }
     }
     FT_Done_Glyph(ftg);
+}
+
+const Glyph** Font::ascii_glyphs(int px4, int outline4) {
+    std::uint64_t key = (std::uint64_t(px4) << 32) | std::uint32_t(outline4);
+    auto& t = _ascii_tables[key];
+    if (t.empty()) t.assign(128, nullptr);
+    return t.data();
 }
 
 const Glyph& Font::glyph(std::uint32_t cp, int px4, int outline4) {

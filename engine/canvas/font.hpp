@@ -3,6 +3,7 @@
 // per pixel size (and outline size) into atlas pages the canvas draws from.
 // Sizes follow FreeType's em convention: size 16 = a 16 px em.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,9 +72,14 @@ public:
     // The glyph at a pixel size and outline radius, both in quarter pixels
     // (outline 0 = the plain fill). Rendered on first use.
     const Glyph& glyph(std::uint32_t cp, int px4, int outline4);
+    // A table of the glyphs of codepoints below 128 at one size, for the
+    // batcher's hot path: null entries are filled by the caller from glyph().
+    const Glyph** ascii_glyphs(int px4, int outline4);
     Texture* page(int index) const { return index >= 0 && index < int(_pages.size()) ? _pages[index].get() : nullptr; }
     int page_count() const { return int(_pages.size()); }
-    static int quantize(float pixels); // to quarter pixels, clamped to a sane range
+    // A pixel size in quarter pixels: steps of 1/4 px below 16 px, 1/2 px below
+    // 48 px, whole pixels above; clamped to 1..512 px.
+    static int quantize(float pixels);
 
 private:
     Font() = default;
@@ -91,6 +97,12 @@ private:
     mutable std::unordered_map<std::uint32_t, unsigned> _gi_cache;
     mutable std::unordered_map<unsigned, std::int32_t> _adv_cache;
     mutable std::unordered_map<std::uint64_t, std::int32_t> _kern_cache;
+    // Flat tables for ASCII, where nearly all text is: glyph index (0 = not
+    // looked up; stored +1), advance, and kerning of pairs (INT32_MIN = unknown).
+    mutable std::vector<unsigned> _ascii_gi = std::vector<unsigned>(128, 0);
+    mutable std::vector<std::int32_t> _ascii_adv = std::vector<std::int32_t>(128, INT32_MIN);
+    mutable std::vector<std::int32_t> _ascii_kern;
+    std::unordered_map<std::uint64_t, std::vector<const Glyph*>> _ascii_tables;
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
     std::vector<std::shared_ptr<Texture>> _pages;
     int _pack_x = 0, _pack_y = 0, _shelf_h = 0;

@@ -14,9 +14,10 @@ Cache& cache() {
     static Cache c;
     return c;
 }
-std::vector<unsigned>& released() {
-    static std::vector<unsigned> ids;
-    return ids;
+// Never destroyed: cached textures die in exit handlers and still report here.
+std::vector<std::pair<std::uint64_t, unsigned>>& released() {
+    static auto* ids = new std::vector<std::pair<std::uint64_t, unsigned>>();
+    return *ids;
 }
 } // namespace
 
@@ -25,12 +26,21 @@ Texture::Texture(Image image, bool filter, bool repeat) : _image(std::move(image
 }
 
 Texture::~Texture() {
-    if (gpu_id) released().push_back(gpu_id);
+    if (gpu_id) released().emplace_back(gpu_owner, gpu_id);
 }
 
-std::vector<unsigned> Texture::take_released_gpu_ids() {
+std::vector<unsigned> Texture::take_released_gpu_ids(std::uint64_t owner) {
     std::vector<unsigned> out;
-    out.swap(released());
+    auto& all = released();
+    for (std::size_t i = 0; i < all.size();) {
+        if (all[i].first == owner) {
+            out.push_back(all[i].second);
+            all[i] = all.back();
+            all.pop_back();
+        } else {
+            ++i;
+        }
+    }
     return out;
 }
 

@@ -57,12 +57,15 @@ public:
     std::uint64_t version() const { return _version; }
     unsigned gpu_id = 0;
     std::uint64_t gpu_version = 0;
+    // Which canvas backend (and so which GL context) gpu_id belongs to; 0 =
+    // set by other code using the current context (adopted as is).
+    std::uint64_t gpu_owner = 0;
     bool gpu_params_changed() const { return _params_changed; }
     // Takes the pending upload area (x, y, w, h); false when nothing changed
     // since the last take.
     bool take_dirty(int& x, int& y, int& w, int& h);
-    // GPU objects of textures that are gone, for the backend to delete.
-    static std::vector<unsigned> take_released_gpu_ids();
+    // GPU objects of textures that are gone, for the backend that owns them.
+    static std::vector<unsigned> take_released_gpu_ids(std::uint64_t owner);
 
 private:
     Image _image;

@@ -49,7 +49,7 @@ struct FbxBuilder {
     std::map<const aiNode*, int> bone_index, desc;
     int skel = -1;
     std::map<unsigned, MaterialRef> mats;
-    std::map<const aiNode*, std::set<std::string>> used;
+    std::map<int, std::set<std::string>> used; // by description parent
 
     TextureRef texture(const aiString& p) {
         std::string s = p.C_Str();
@@ -101,7 +101,7 @@ struct FbxBuilder {
         return mat;
     }
 
-    std::string unique(const aiNode* p, std::string base) {
+    std::string unique(int p, std::string base) {
         if (base.empty()) base = "Node";
         for (char& ch : base)
             if (ch == '/' || ch == ':' || ch == '.') ch = '_';
@@ -135,7 +135,9 @@ struct FbxBuilder {
             }
         bones.insert(more.begin(), more.end());
         std::vector<const aiNode*> skinned;
-        walk(sc.mRootNode, -1, skinned, true);
+        // The file's root keeps its transform (unit and axis conversion).
+        int root = bones.count(sc.mRootNode) ? -1 : emit(sc.mRootNode, -1, false);
+        walk(sc.mRootNode, root, skinned, true);
         for (const aiNode* n : skinned) emit(n, skel, true);
         animations();
     }
@@ -161,7 +163,7 @@ struct FbxBuilder {
                 att.kind = ModelNode::Kind::ATTACHMENT;
                 att.parent = skel;
                 att.bone = out.nodes[std::size_t(skel)].bones[std::size_t(bone_index[n])].name;
-                att.name = unique(n, att.bone + "_attachment");
+                att.name = unique(skel, att.bone + "_attachment");
                 out.nodes.push_back(std::move(att));
                 dp = int(out.nodes.size()) - 1;
             }
@@ -176,7 +178,7 @@ struct FbxBuilder {
             ModelNode s;
             s.kind = ModelNode::Kind::SKELETON;
             s.parent = dparent;
-            s.name = "Skeleton3D";
+            s.name = unique(dparent, "Skeleton3D");
             out.nodes.push_back(std::move(s));
             skel = int(out.nodes.size()) - 1;
         }
@@ -195,7 +197,7 @@ struct FbxBuilder {
     int emit(const aiNode* n, int dparent, bool skinned) {
         ModelNode d;
         d.parent = dparent;
-        d.name = unique(dparent >= 0 ? n->mParent : nullptr, n->mName.C_Str());
+        d.name = unique(dparent, n->mName.C_Str());
         d.transform = skinned ? Transform3D() : to_xform(n->mTransformation);
         if (n->mNumMeshes) {
             d.kind = ModelNode::Kind::MESH;

@@ -13,6 +13,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <stb_image.h>
 #include <tiny_gltf.h>
 
 #include "engine/core/json.hpp"
@@ -73,6 +74,25 @@ bool fs_read(std::vector<unsigned char>* out, std::string* err, const std::strin
 
 bool fs_write(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
+// Decodes to RGBA; an image that does not decode leaves the texture out
+// instead of failing the whole model.
+bool load_image(tinygltf::Image* image, const int idx, std::string*, std::string* warn, int, int, const unsigned char* bytes, int size, void*) {
+    int w = 0, h = 0, comp = 0;
+    unsigned char* data = size > 0 ? stbi_load_from_memory(bytes, size, &w, &h, &comp, 4) : nullptr;
+    if (!data) {
+        if (warn) *warn += "image " + std::to_string(idx) + " does not decode; drawn without it\n";
+        return true;
+    }
+    image->width = w;
+    image->height = h;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
 bool safe_uri(const std::string& uri) {
     if (uri.rfind("data:", 0) == 0) return true;
     if (uri.empty() || uri[0] == '/' || uri[0] == '\\' || uri.find(':') != std::string::npos) return false;
@@ -110,6 +130,8 @@ bool locate(const tinygltf::Model& m, int idx, int comps, View& v, std::string& 
     v.normalized = a.normalized;
     const std::uint64_t elem = std::uint64_t(csize) * std::uint64_t(comps);
     if (a.bufferView < 0) {
+        // All zeros: nothing in the file backs the size, so keep it modest.
+        if (a.count > (1u << 20)) return err = "accessor without data too large", false;
         v.data = nullptr;
         v.stride = elem;
         return true;
@@ -291,8 +313,8 @@ struct Builder {
                     rgba[i * 4 + 3] = im.component == 4 ? im.image[i * 4 + 3] : 255;
                 }
                 t = Texture3D::from_rgba(im.width, im.height, std::move(rgba), file + "#" + std::to_string(src));
-            } else {
-                warnings += "image " + std::to_string(src) + " could not be used\n";
+            } else if (!im.image.empty()) {
+                warnings += "image " + std::to_string(src) + " has a pixel format that is not used\n";
             }
         }
         textures[ti] = t;
@@ -711,6 +733,7 @@ std::shared_ptr<ModelScene> GltfLoader::load(const std::string& file, std::strin
     cb.WriteWholeFile = fs_write;
     cb.user_data = &guard;
     loader.SetFsCallbacks(cb);
+    loader.SetImageLoader(load_image, nullptr);
     tinygltf::Model model;
     std::string err, warn_text;
     std::vector<unsigned char> bytes;
@@ -752,7 +775,8 @@ std::shared_ptr<ModelScene> GltfLoader::load(const std::string& file, std::strin
     scene->name = abs.stem().string();
     Builder b{model, file, *scene, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     if (!b.build(error)) return nullptr;
-    if (!b.warnings.empty()) warn("[model] ", file, ":\n", b.warnings);
+    std::string all = warn_text + b.warnings;
+    if (!all.empty()) warn("[model] ", file, ":\n", all);
     return scene;
 }
 

@@ -3,10 +3,33 @@
 
 #include "engine/render/gl3d_meshes.hpp"
 
+#include <cmath>
+#include <unordered_map>
+
 namespace eng {
 
 namespace {
-constexpr int VERTEX_FLOATS = 12;
+constexpr int VERTEX_FLOATS = 15;
+
+// Per vertex, the mean normal of every vertex at the same position: split
+// corners then move together when an outline shell is pushed out.
+std::vector<glm::vec3> smooth_normals(const SurfaceArrays& a) {
+    std::vector<glm::vec3> out(a.vertices.size(), glm::vec3(0));
+    if (a.normals.empty()) return out;
+    auto key = [](const glm::vec3& p) {
+        auto q = [](float v) { return std::int64_t(std::llround(double(v) * 10000.0)); };
+        return (q(p.x) * 73856093) ^ (q(p.y) * 19349663) ^ (q(p.z) * 83492791);
+    };
+    std::unordered_map<std::int64_t, glm::vec3> sum;
+    sum.reserve(a.vertices.size());
+    for (std::size_t i = 0; i < a.vertices.size(); ++i) sum[key(a.vertices[i])] += a.normals[i];
+    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+        glm::vec3 n = sum[key(a.vertices[i])];
+        float l = glm::length(n);
+        out[i] = l > 1e-6f ? n / l : a.normals[i];
+    }
+    return out;
+}
 constexpr int INSTANCE_FLOATS = 24;
 } // namespace
 
@@ -36,6 +59,7 @@ const std::vector<Gl3dSurface>& Gl3dMeshes::surfaces(const MeshRef& mesh) {
         const SurfaceArrays& a = s.arrays;
         Gl3dSurface g;
         const std::size_t n = a.vertices.size();
+        std::vector<glm::vec3> smooth = smooth_normals(a);
         _scratch.resize(n * VERTEX_FLOATS);
         for (std::size_t v = 0; v < n; ++v) {
             float* d = &_scratch[v * VERTEX_FLOATS];
@@ -45,6 +69,7 @@ const std::vector<Gl3dSurface>& Gl3dMeshes::surfaces(const MeshRef& mesh) {
             glm::vec4 c = a.colors.empty() ? glm::vec4(1) : a.colors[v];
             d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nr.x, d[4] = nr.y, d[5] = nr.z;
             d[6] = uv.x, d[7] = uv.y, d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
+            d[12] = smooth[v].x, d[13] = smooth[v].y, d[14] = smooth[v].z;
         }
         std::vector<std::uint32_t> idx = a.indices;
         if (idx.empty())
@@ -63,6 +88,8 @@ const std::vector<Gl3dSurface>& Gl3dMeshes::surfaces(const MeshRef& mesh) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+        glEnableVertexAttribArray(12); // 10 and 11 are the skinning attributes
+        glVertexAttribPointer(12, 3, GL_FLOAT, GL_FALSE, stride, (void*)(12 * sizeof(float)));
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);

@@ -19,7 +19,6 @@ uniform vec3 CAMERA_POSITION;
 uniform float TIME;
 uniform vec2 VIEWPORT_SIZE;
 uniform float TRANSPARENCY;
-uniform vec3 MESH_CENTER;
 )";
 
 const char* VERTEX_PRELUDE = R"(
@@ -30,14 +29,16 @@ layout(location = 3) in vec4 COLOR;
 layout(location = 4) in mat4 INSTANCE_XFORM;
 layout(location = 8) in vec4 INSTANCE_COLOR;
 layout(location = 9) in vec4 INSTANCE_CUSTOM;
+layout(location = 12) in vec3 SMOOTH_NORMAL; // 10 and 11 carry skinning joints and weights
 out float tol_fog_depth;
 mat4 world_matrix() { return MODEL_MATRIX * INSTANCE_XFORM; }
-// Away from the mesh's centre (the normal at the centre itself): a direction
-// that only depends on the position, so split vertices move together.
-vec3 outline_direction() {
-    vec3 d = POSITION - MESH_CENTER;
-    return dot(d, d) > 1e-10 ? normalize(d) : NORMAL;
+// The mean normal of all vertices at this position, so that split vertices
+// (hard edges) move together when a shell is pushed out. A macro, so that
+// redefinitions of SMOOTH_NORMAL and NORMAL (skinning) apply at the use.
+vec3 tol_outline_direction(vec3 smooth_n, vec3 n) {
+    return dot(smooth_n, smooth_n) > 1e-10 ? normalize(smooth_n) : n;
 }
+#define outline_direction() tol_outline_direction(SMOOTH_NORMAL, NORMAL)
 vec4 to_clip(vec3 wp) {
     vec4 v = VIEW_MATRIX * vec4(wp, 1.0);
     tol_fog_depth = -v.z;
@@ -106,7 +107,6 @@ void fill_locations(Gl3dProgram& p, const Shader& shader) {
     p.fog_color = glGetUniformLocation(id, "FOG_COLOR");
     p.fog_params = glGetUniformLocation(id, "FOG_PARAMS");
     p.premul = glGetUniformLocation(id, "PREMUL_OUT");
-    p.mesh_center = glGetUniformLocation(id, "MESH_CENTER");
     p.locations.clear();
     for (const UniformInfo& u : shader.uniforms()) p.locations.push_back(glGetUniformLocation(id, u.name.c_str()));
 }

@@ -15,7 +15,7 @@ struct Gl3dProgram {
     unsigned id = 0;
     // Built-in uniforms.
     int model = -1, view = -1, projection = -1, camera = -1, time = -1, viewport = -1, transparency = -1;
-    int fog_color = -1, fog_params = -1, premul = -1, mesh_center = -1;
+    int fog_color = -1, fog_params = -1, premul = -1;
     // Locations of the shader's declared uniforms, in its declaration order.
     std::vector<int> locations;
 };

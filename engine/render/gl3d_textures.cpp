@@ -24,9 +24,9 @@ Gl3dTextures::Gl3dTextures() {
 }
 
 Gl3dTextures::~Gl3dTextures() {
+    // Render targets never enter this table: their GL texture belongs to the viewport's canvas texture.
     for (auto& [k, e] : _tex)
-        if (e.id && !e.ref.expired() && e.ref.lock()->is_render_target()) continue; // owned by the viewport
-        else if (e.id) glDeleteTextures(1, &e.id);
+        if (e.id) glDeleteTextures(1, &e.id);
     glDeleteTextures(4, _hints);
 }
 

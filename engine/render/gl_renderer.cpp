@@ -61,10 +61,15 @@ double now_s() {
 }
 } // namespace
 
-GlRenderer::GlRenderer(Window* window) : _window(window) { init_gl(); }
+static std::uint64_t next_owner() {
+    static std::uint64_t n = 0;
+    return ++n;
+}
+
+GlRenderer::GlRenderer(Window* window) : _window(window), _owner(next_owner()) { init_gl(); }
 
 GlRenderer::~GlRenderer() {
-    for (unsigned id : Texture::take_released_gpu_ids()) glDeleteTextures(1, &id);
+    for (unsigned id : Texture::take_released_gpu_ids(_owner)) glDeleteTextures(1, &id);
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
     if (_fbo_color) glDeleteTextures(1, &_fbo_color);
     if (_fbo_depth) glDeleteRenderbuffers(1, &_fbo_depth);
@@ -144,8 +149,10 @@ glm::ivec2 GlRenderer::view_size() const {
 }
 
 void GlRenderer::upload(Texture* t) {
-    if (!t->gpu_id) {
+    if (!t->gpu_id || t->gpu_owner != _owner) {
+        // New here (a name from another, maybe gone, context is not ours to use).
         glGenTextures(1, &t->gpu_id);
+        t->gpu_owner = _owner;
         glBindTexture(GL_TEXTURE_2D, t->gpu_id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -176,7 +183,10 @@ void GlRenderer::upload(Texture* t) {
 
 unsigned GlRenderer::texture_id(Texture* t) {
     if (!t || t->width() <= 0 || t->height() <= 0) return _white;
-    if (!t->gpu_id || t->gpu_version != t->version()) upload(t);
+    // A name set by other code of this backend (the 3D renderer's viewport
+    // targets) is taken as ours, in our context.
+    if (t->gpu_id && t->gpu_owner == 0) t->gpu_owner = _owner;
+    if (!t->gpu_id || t->gpu_owner != _owner || t->gpu_version != t->version()) upload(t);
     return t->gpu_id;
 }
 
@@ -184,7 +194,7 @@ void GlRenderer::draw(SceneTree& tree) { draw_root(tree.root(), tree.real_time()
 
 void GlRenderer::draw_root(Node* root, double now) {
     double t0 = now_s();
-    for (unsigned id : Texture::take_released_gpu_ids()) glDeleteTextures(1, &id);
+    for (unsigned id : Texture::take_released_gpu_ids(_owner)) glDeleteTextures(1, &id);
     glm::ivec2 size = view_size();
     if (size.x <= 0 || size.y <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);

@@ -43,6 +43,7 @@ private:
     void draw_canvas(glm::ivec2 size);
 
     Window* _window = nullptr;
+    std::uint64_t _owner = 0; // unique per renderer, so textures know whose GL names they hold
     unsigned _program = 0, _vao = 0, _vbo = 0, _ibo = 0, _white = 0;
     int _u_view = -1, _u_tex = -1;
     std::size_t _vbo_cap = 0, _ibo_cap = 0;

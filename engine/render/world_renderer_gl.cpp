@@ -13,12 +13,14 @@
 #include "engine/io/image.hpp"
 #include "engine/render/gl3d_meshes.hpp"
 #include "engine/render/gl3d_programs.hpp"
+#include "engine/render/gl3d_skinning.hpp"
 #include "engine/render/gl3d_targets.hpp"
 #include "engine/render/gl3d_textures.hpp"
 #include "engine/scene3d/camera3d.hpp"
 #include "engine/scene3d/mesh_instance3d.hpp"
 #include "engine/scene3d/multi_mesh_instance3d.hpp"
 #include "engine/scene3d/primitive_meshes.hpp"
+#include "engine/scene3d/skeleton3d.hpp"
 #include "engine/scene3d/sprite3d.hpp"
 #include "engine/scene3d/standard_material3d.hpp"
 #include "engine/scene3d/sub_viewport.hpp"
@@ -55,12 +57,9 @@ struct Frustum {
 };
 
 void apply_state(const RenderState& st) {
-    if (st.depth_test) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
+    // Depth testing stays on (GL writes no depth while it is off): "no test" passes always.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(st.depth_test ? GL_LESS : GL_ALWAYS);
     glDepthMask(st.depth_write ? GL_TRUE : GL_FALSE);
     if (st.cull == CullMode::NONE) {
         glDisable(GL_CULL_FACE);
@@ -103,6 +102,8 @@ struct GlWorldRenderer::Item {
     float depth = 0.0f;
     int seq = 0;
     glm::vec3 center{0.0f};
+    const Gl3dSkinDraw* skin = nullptr; // skinned: its bones, and the surface's weights
+    int skin_surface = -1;
 };
 
 GlWorldRenderer::GlWorldRenderer(SceneTree* tree)
@@ -111,7 +112,7 @@ GlWorldRenderer::GlWorldRenderer(SceneTree* tree)
       _fallback(StandardMaterial3D::plain({0.42f, 0.44f, 0.5f, 1.0f})), _t0(clock_s()) {}
 
 GlWorldRenderer::~GlWorldRenderer() {
-    for (auto& [k, fbo] : _vp_fbos) glDeleteFramebuffers(1, &fbo);
+    for (auto& [k, v] : _vp_gl) glDeleteFramebuffers(1, &v.fbo);
 }
 
 void GlWorldRenderer::set_render_scale(float s) { _scale = std::clamp(s, 0.25f, 2.0f); }
@@ -132,10 +133,13 @@ void GlWorldRenderer::render_world(int width, int height, unsigned target_fbo) {
     _in_frame = true;
     SceneTree* tree = _tree ? _tree : SceneTree::instance();
     // GPU copies of freed resources go now and then.
+    if (!_skinning) _skinning = std::make_unique<Gl3dSkinning>();
+    _skinning->collect();
     if (++_sweep % 120 == 0) {
         _meshes->collect();
         _textures->collect();
     }
+    drop_gone_viewports();
     std::vector<SubViewport*> vps = SubViewport::all_in_tree();
     for (SubViewport* vp : vps)
         if (vp->tree() == tree && vp->update_mode() != SubViewport::UpdateMode::DISABLED) render_sub_viewport(*vp);
@@ -148,6 +152,18 @@ void GlWorldRenderer::render_world(int width, int height, unsigned target_fbo) {
     }
     _in_frame = false;
     _stats = _frame_stats;
+}
+
+void GlWorldRenderer::drop_gone_viewports() {
+    for (auto it = _vp_gl.begin(); it != _vp_gl.end();) {
+        if (it->second.life.expired()) {
+            glDeleteFramebuffers(1, &it->second.fbo);
+            _targets.erase(it->first);
+            it = _vp_gl.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void GlWorldRenderer::render_sub_viewport(SubViewport& vp) {
@@ -176,8 +192,10 @@ void GlWorldRenderer::render_sub_viewport(SubViewport& vp) {
     ct->take_dirty(dx, dy, dw, dh);
     ct->gpu_version = ct->version();
     vp.texture()->native_id = ct->gpu_id;
-    unsigned& fbo = _vp_fbos[&vp];
-    if (!fbo) glGenFramebuffers(1, &fbo);
+    ViewportGl& gl = _vp_gl[&vp];
+    gl.life = vp.life();
+    if (!gl.fbo) glGenFramebuffers(1, &gl.fbo);
+    const unsigned fbo = gl.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ct->gpu_id, 0);
     ViewOptions opt;
@@ -197,7 +215,7 @@ void GlWorldRenderer::render_sub_viewport(SubViewport& vp) {
 
 void GlWorldRenderer::add_geometry(const std::shared_ptr<Mesh>& mesh, int surface, const std::shared_ptr<Material>& mat,
                                    const glm::mat4& model, float transparency, unsigned inst_buf, int inst_count,
-                                   float depth, bool /*overlay_chain*/) {
+                                   float depth) {
     const std::vector<Gl3dSurface>& surfs = _meshes->surfaces(mesh);
     if (surface < 0 || surface >= int(surfs.size()) || surfs[surface].count == 0) return;
     int pass = 0;
@@ -217,7 +235,6 @@ void GlWorldRenderer::add_geometry(const std::shared_ptr<Mesh>& mesh, int surfac
         it.priority = it.mat->render_priority();
         it.depth = depth;
         it.seq = int(_items.size());
-        it.center = mesh->aabb().center();
         if (transparency > 0.0f && it.st.blend == BlendMode::NONE) {
             it.st.blend = BlendMode::MIX;
             it.st.depth_write = false;
@@ -235,16 +252,29 @@ void GlWorldRenderer::collect(World3D& world, const glm::mat4& view_proj, const 
         AABB box = g->global_aabb();
         if (!fr.sees(box)) continue;
         glm::vec4 c = view * glm::vec4(box.center(), 1.0f);
-        float depth = -c.z;
+        float depth = -c.z + g->sorting_offset();
         std::size_t before = _items.size();
         glm::mat4 model = g->global_transform().to_mat4();
         float tr = g->transparency();
         if (auto* mi = dynamic_cast<MeshInstance3D*>(g)) {
             const MeshRef& mesh = mi->mesh();
             if (!mesh) continue;
+            const SkinBinding* sb = Skeleton3D::binding_of(mi);
+            if (sb && !_skinning) _skinning = std::make_unique<Gl3dSkinning>();
+            const Gl3dSkinDraw* sd = sb ? _skinning->prepare(*sb, *mesh) : nullptr;
             for (int s = 0; s < mesh->surface_count(); ++s) {
-                add_geometry(mesh, s, mi->active_material(s), model, tr, 0, 1, depth, false);
-                if (mi->material_overlay()) add_geometry(mesh, s, mi->material_overlay(), model, tr, 0, 1, depth, true);
+                std::size_t first = _items.size();
+                add_geometry(mesh, s, mi->active_material(s), model, tr, 0, 1, depth);
+                if (mi->material_overlay()) add_geometry(mesh, s, mi->material_overlay(), model, tr, 0, 1, depth);
+                if (!sd || !Gl3dSkinning::skins_surface(*sb, *mesh, s)) continue;
+                for (std::size_t k = first; k < _items.size(); ++k) {
+                    Item& item = _items[k];
+                    if (const Gl3dProgram* sp = _skinning->program(*_programs, item.mat->shader().get())) {
+                        item.prog = sp;
+                        item.skin = sd;
+                        item.skin_surface = s;
+                    }
+                }
             }
         } else if (auto* mm = dynamic_cast<MultiMeshInstance3D*>(g)) {
             const MultiMeshRef& set = mm->multimesh();
@@ -254,13 +284,13 @@ void GlWorldRenderer::collect(World3D& world, const glm::mat4& view_proj, const 
             if (n <= 0) continue;
             unsigned buf = _meshes->instances(set);
             for (int s = 0; s < set->mesh()->surface_count(); ++s) {
-                add_geometry(set->mesh(), s, mm->active_material(s), model, tr, buf, n, depth, false);
-                if (mm->material_overlay()) add_geometry(set->mesh(), s, mm->material_overlay(), model, tr, buf, n, depth, true);
+                add_geometry(set->mesh(), s, mm->active_material(s), model, tr, buf, n, depth);
+                if (mm->material_overlay()) add_geometry(set->mesh(), s, mm->material_overlay(), model, tr, buf, n, depth);
             }
         } else if (auto* sp = dynamic_cast<Sprite3D*>(g)) {
             if (!sp->draw_texture()) continue;
             glm::mat4 m = model * sp->quad_transform().to_mat4();
-            add_geometry(_quad, 0, sp->draw_material(), m, tr, 0, 1, depth, false);
+            add_geometry(_quad, 0, sp->draw_material(), m, tr, 0, 1, depth);
         }
         if (_items.size() > before) ++_frame_stats.objects;
     }
@@ -357,7 +387,6 @@ void GlWorldRenderer::draw_items(std::vector<Item*>& items, const glm::mat4& vie
         }
         glUniformMatrix4fv(p.model, 1, GL_FALSE, &it->model[0][0]);
         glUniform1f(p.transparency, it->transparency);
-        glUniform3f(p.mesh_center, it->center.x, it->center.y, it->center.z);
         glUniform4f(p.fog_params, fog_on.x, fog_on.y, it->st.fog ? fog_on.z : 0.0f, fog_on.w);
         glUniform1i(p.premul, it->st.blend == BlendMode::PREMUL || it->st.blend == BlendMode::ADD ? 1 : 0);
         apply_state(it->st);
@@ -366,6 +395,7 @@ void GlWorldRenderer::draw_items(std::vector<Item*>& items, const glm::mat4& vie
             last_vao = it->surf.vao;
         }
         Gl3dMeshes::bind_instances(it->inst_buf);
+        if (it->skin) _skinning->bind(p, *it->skin, it->skin_surface);
         if (it->inst_buf) {
             glDrawElementsInstanced(it->surf.mode, it->surf.count, GL_UNSIGNED_INT, nullptr, it->inst_count);
             last_vao = 0; // the instance pointers now name this buffer

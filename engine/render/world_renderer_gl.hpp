@@ -18,6 +18,7 @@ namespace eng {
 class Camera3D;
 class Gl3dMeshes;
 class Gl3dPrograms;
+class Gl3dSkinning;
 class Gl3dTargets;
 class Gl3dTextures;
 class Material;
@@ -69,8 +70,8 @@ private:
     struct Item;
     void collect(World3D& world, const glm::mat4& view_proj, const glm::mat4& view);
     void add_geometry(const std::shared_ptr<Mesh>& mesh, int surface, const std::shared_ptr<Material>& mat,
-                      const glm::mat4& model, float transparency, unsigned inst_buf, int inst_count, float depth,
-                      bool overlay_chain);
+                      const glm::mat4& model, float transparency, unsigned inst_buf, int inst_count, float depth);
+    void drop_gone_viewports();
     void draw_items(std::vector<Item*>& items, const glm::mat4& view, const glm::mat4& proj, glm::vec3 cam_pos,
                     glm::vec2 vp_size, const World3D& world);
     void bind_material(const Gl3dProgram& prog, const Material& mat);
@@ -84,12 +85,17 @@ private:
     std::unique_ptr<Gl3dPrograms> _programs;
     std::unique_ptr<Gl3dMeshes> _meshes;
     std::unique_ptr<Gl3dTextures> _textures;
+    std::unique_ptr<Gl3dSkinning> _skinning; // made on first use
     std::unordered_map<const void*, std::unique_ptr<Gl3dTargets>> _targets;
     std::vector<Item> _items;
     std::vector<Item*> _opaque, _transparent;
     std::shared_ptr<Mesh> _quad;
     std::shared_ptr<Material> _fallback;
-    std::unordered_map<const void*, unsigned> _vp_fbos;
+    struct ViewportGl {
+        std::weak_ptr<void> life; // the sub-viewport's; its GL objects go with it
+        unsigned fbo = 0;
+    };
+    std::unordered_map<const void*, ViewportGl> _vp_gl;
     Stats _stats, _frame_stats;
     double _t0;
     bool _in_frame = false;

@@ -314,14 +314,17 @@ void AnimationPlayer::advance(double delta) {
     const double d = delta * _speed_scale;
     bool ended = false, prev_ended = false;
     step(_cur, d, ended);
-    if (_fading) {
+    const bool fading = _fading;
+    if (fading) {
         step(_prev, d, prev_ended);
         _fade_time += std::abs(d);
-        if (_fade_time >= _fade_len) _fading = false;
+        gather(_prev, false);
     }
-    if (_fading) gather(_prev, false);
     gather(_cur, true);
-    apply(_fading, blend_progress());
+    // The last fading step lands on weight 1, so what only the old clip
+    // moved comes to rest.
+    apply(fading, blend_progress());
+    if (fading && _fade_time >= _fade_len) _fading = false;
     if (!ended) return;
     std::string done = _cur.name;
     if (!_queue.empty()) {

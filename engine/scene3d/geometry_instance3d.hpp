@@ -22,6 +22,10 @@ public:
 
     float transparency() const { return _transparency; }
     void set_transparency(float t);
+    // Metres added to the camera distance when transparent surfaces are sorted
+    // (positive: drawn as if farther, so under its neighbours).
+    float sorting_offset() const { return _sorting_offset; }
+    void set_sorting_offset(float m) { _sorting_offset = m; }
     bool cast_shadow() const { return _cast_shadow; }
     void set_cast_shadow(bool on) { _cast_shadow = on; }
 
@@ -39,6 +43,7 @@ public:
 private:
     MaterialRef _override, _overlay;
     float _transparency = 0.0f;
+    float _sorting_offset = 0.0f;
     bool _cast_shadow = false;
     std::optional<AABB> _custom_aabb;
     World3D* _registered = nullptr;

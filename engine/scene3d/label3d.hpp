@@ -32,7 +32,7 @@ public:
 
 private:
     std::string _text;
-    int _font_size = 32, _outline = 12;
+    int _font_size = 32, _outline = 8;
     glm::vec4 _outline_col{0, 0, 0, 1};
     TextureRef _picture;
     bool _dirty = true;

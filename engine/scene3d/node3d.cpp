@@ -98,13 +98,8 @@ bool Node3D::is_visible_in_tree() const {
 }
 
 void Node3D::invalidate_global() {
-    if (!_global_dirty) {
-        _global_dirty = true;
-        invalidate_below(this);
-    } else {
-        // Children may still hold a cache computed from an older parent value.
-        invalidate_below(this);
-    }
+    _global_dirty = true;
+    invalidate_below(this);
     _transform_changed();
 }
 

@@ -178,14 +178,13 @@ void Skeleton3D::update_if_dirty() const {
 Transform3D Skeleton3D::bone_global_pose(int bone) const {
     if (bone < 0 || bone >= int(_bones.size())) return {};
     update_if_dirty();
-    if (_globals_dirty) {
-        if (_modifying) compute_globals(_work);
-        else {
-            // Only reached while pose_updated handlers run: the final pose.
-            std::vector<BonePose> p(_bones.size());
-            for (std::size_t i = 0; i < _bones.size(); ++i) p[i] = _bones[i].pose;
-            compute_globals(p);
-        }
+    if (_modifying && _globals_dirty) compute_globals(_work);
+    // Inside a pose_updated handler a pose change waits for the next update;
+    // the poses read there are the ones just sent.
+    if (std::size_t(bone) >= _global.size()) {
+        std::vector<BonePose> set;
+        for (const Bone& b : _bones) set.push_back(b.pose);
+        compute_globals(set);
     }
     return _global[std::size_t(bone)];
 }
@@ -216,8 +215,8 @@ void Skeleton3D::update() {
     double delta = tree() ? tree()->process_delta() : 0.0;
     run_modifiers(delta);
     ++_pose_version;
-    _updating = false;
     pose_updated.emit();
+    _updating = false;
 }
 
 void Skeleton3D::force_update_all_bone_transforms() {

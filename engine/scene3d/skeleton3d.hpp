@@ -45,7 +45,7 @@ struct SkinBinding {
     Handle<MeshInstance3D> mesh;
     SkinRef skin;
     std::vector<int> bones; // per bind; -1 where the skeleton has no such bone
-    const MeshInstance3D* key = nullptr;
+    const MeshInstance3D* key = nullptr; // the registry key: the node's address when bound
 };
 
 class Skeleton3D : public Node3D {

@@ -17,8 +17,11 @@ bool Skin::set_surface_weights(int surface, SkinWeights w, std::size_t vertex_co
     if (surface < 0 || w.joints.size() != vertex_count || w.weights.size() != vertex_count) return false;
     const std::size_t binds = _binds.size();
     for (std::size_t v = 0; v < vertex_count; ++v)
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < 4; ++k) {
             if (w.weights[v][k] != 0.0f && std::size_t(w.joints[v][k]) >= binds) return false;
+            // Unweighted slots point at joint 0, so the shader never reads past the binds.
+            if (w.weights[v][k] == 0.0f) w.joints[v][k] = 0;
+        }
     if (std::size_t(surface) >= _surfaces.size()) _surfaces.resize(std::size_t(surface) + 1);
     _surfaces[std::size_t(surface)] = std::move(w);
     return true;

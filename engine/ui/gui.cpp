@@ -191,14 +191,17 @@ void Gui::frame_tick() {
 
 // --- hit testing ----------------------------------------------------------------
 
-Control* Gui::hit(Control* c, glm::vec2 sp) const {
+Control* Gui::hit(Control* c, glm::vec2 sp, const glm::mat3& parent_xf) const {
     if (!c->is_visible()) return nullptr;
-    glm::vec2 local = c->to_local_from_screen(sp);
-    if (c->clip_contents() && !c->has_point(local)) return nullptr;
+    // Transforms are carried down so each control costs one inverse.
+    glm::mat3 xf = parent_xf * c->get_transform();
+    glm::vec2 local = xform_point(xform_inverse(xf), sp);
+    bool inside = c->has_point(local);
+    if (c->clip_contents() && !inside) return nullptr;
     for (int i = c->child_count() - 1; i >= 0; --i)
         if (auto* ch = dynamic_cast<Control*>(c->child(i)))
-            if (Control* r = hit(ch, sp)) return r;
-    if (c->mouse_filter() != MouseFilter::IGNORE && c->has_point(local)) return c;
+            if (Control* r = hit(ch, sp, xf)) return r;
+    if (c->mouse_filter() != MouseFilter::IGNORE && inside) return c;
     return nullptr;
 }
 
@@ -222,8 +225,13 @@ Control* Gui::control_at(glm::vec2 sp) const {
     std::vector<std::pair<int, Control*>> roots;
     collect_roots(_tree->root(), 0, roots);
     std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if (Control* r = hit(it->second, sp)) return r;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        Control* c = it->second;
+        if (!c->is_visible()) continue;
+        glm::mat3 base = c->get_canvas_transform();
+        if (CanvasItem* p = c->get_parent_item()) base = base * p->get_global_transform();
+        if (Control* r = hit(c, sp, base)) return r;
+    }
     return nullptr;
 }
 

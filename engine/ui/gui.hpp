@@ -82,7 +82,7 @@ private:
     void queue(Control* c);
     void frame_tick();
 
-    Control* hit(Control* c, glm::vec2 sp) const;
+    Control* hit(Control* c, glm::vec2 sp, const glm::mat3& parent_xf) const;
     void collect_roots(Node* n, int layer, std::vector<std::pair<int, Control*>>& out) const;
     bool deliver(Control* target, InputEvent& e, bool pointer);
     bool intercept(Control* target, InputEvent& e, int touch_index);

@@ -10,7 +10,6 @@ namespace eng {
 
 Label::Label(std::string text, std::string name) : Control(std::move(name)), _text(std::move(text)) {
     set_mouse_filter(MouseFilter::IGNORE);
-    set_size_flags_vertical(SIZE_SHRINK_CENTER);
 }
 
 void Label::invalidate() {

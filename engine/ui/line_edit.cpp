@@ -256,8 +256,18 @@ void LineEdit::_gui_input(InputEvent& e) {
         return;
     }
     auto* k = dynamic_cast<InputEventKey*>(&e);
-    if (!k || !has_focus() || !k->pressed) return;
+    if (!k || !has_focus()) return;
     bool sh = k->shift, ctrl = k->ctrl;
+    // Keys that type (and their releases) go no further: no hotkeys while typing.
+    bool typing_key = !ctrl && !k->alt &&
+                      (k->unicode != 0 || (k->key >= Key::A && k->key <= Key::NUM_9) || k->key == Key::SPACE ||
+                       (k->key >= Key::MINUS && k->key <= Key::QUOTE_LEFT) || (k->key >= Key::KP_0 && k->key <= Key::KP_PERIOD) ||
+                       k->key == Key::BACKSPACE || k->key == Key::DELETE || k->key == Key::LEFT || k->key == Key::RIGHT ||
+                       k->key == Key::HOME || k->key == Key::END || k->key == Key::ENTER || k->key == Key::KP_ENTER);
+    if (!k->pressed) {
+        if (typing_key) e.handled = true;
+        return;
+    }
     switch (k->key) {
     case Key::ESCAPE: return; // the owner decides
     case Key::ENTER:
@@ -311,11 +321,7 @@ void LineEdit::_gui_input(InputEvent& e) {
         else if (sh) paste();
         break;
     default:
-        // Keys that type go no further (no hotkeys while typing); the rest pass.
-        if (ctrl || k->alt) return;
-        if (k->unicode == 0 && !(k->key >= Key::A && k->key <= Key::NUM_9) && k->key != Key::SPACE &&
-            !(k->key >= Key::MINUS && k->key <= Key::QUOTE_LEFT) && !(k->key >= Key::KP_0 && k->key <= Key::KP_PERIOD))
-            return;
+        if (!typing_key) return;
         break;
     }
     e.handled = true;

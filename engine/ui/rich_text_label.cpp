@@ -81,24 +81,27 @@ void RichTextLabel::parse_append(const std::string& s) {
         std::size_t j = s.find(']', i + 1);
         if (j == std::string::npos) break;
         std::string tag = s.substr(i + 1, j - i - 1);
-        bool known = true;
-        std::string lit;
-        if (tag == "lb") lit = "[";
-        else if (tag == "rb") lit = "]";
+        Color c;
+        bool known = tag == "lb" || tag == "rb" || tag == "b" || tag == "/b" || tag == "u" || tag == "/u" ||
+                     tag == "/color" || tag == "url" || tag == "/url" || tag.rfind("url=", 0) == 0 ||
+                     (tag.rfind("color=", 0) == 0 && Color::parse(tag.substr(6), c));
+        if (!known) {
+            // Not a tag: the bracket is text and reading goes on after it.
+            ++i;
+            continue;
+        }
+        // The text before the tag keeps the style that was open.
+        add(std::string_view(s).substr(run, i - run));
+        if (tag == "lb") add("[");
+        else if (tag == "rb") add("]");
         else if (tag == "b") ++_bold;
         else if (tag == "/b") _bold = std::max(0, _bold - 1);
         else if (tag == "u") ++_under;
         else if (tag == "/u") _under = std::max(0, _under - 1);
-        else if (tag.rfind("color=", 0) == 0) {
-            Color c;
-            if (Color::parse(tag.substr(6), c)) _color_stack.push_back(c);
-            else known = false;
-        } else if (tag == "/color") {
+        else if (tag == "/color") {
             if (!_color_stack.empty()) _color_stack.pop_back();
-        } else if (tag == "url" || tag.rfind("url=", 0) == 0) {
-            _links.push_back(tag.size() > 4 ? tag.substr(4) : std::string());
-            _link_stack.push_back(int(_links.size()) - 1);
-            if (tag == "url") _url_text.emplace_back();
+        } else if (tag.rfind("color=", 0) == 0) {
+            _color_stack.push_back(c);
         } else if (tag == "/url") {
             if (!_link_stack.empty()) {
                 int li = _link_stack.back();
@@ -109,17 +112,10 @@ void RichTextLabel::parse_append(const std::string& s) {
                 }
             }
         } else {
-            known = false;
+            _links.push_back(tag.size() > 4 ? tag.substr(4) : std::string());
+            _link_stack.push_back(int(_links.size()) - 1);
+            if (tag == "url") _url_text.emplace_back();
         }
-        if (!known) {
-            // Not a tag: the bracket is text and reading goes on after it.
-            add(std::string_view(s).substr(run, i + 1 - run));
-            run = i + 1;
-            i = i + 1;
-            continue;
-        }
-        add(std::string_view(s).substr(run, i - run));
-        add(lit);
         i = j + 1;
         run = i;
     }

@@ -48,16 +48,14 @@ std::string text_of(const eng::Json& section, const std::string& key) {
 Sound* Sound::create(eng::SceneTree& tree, const std::vector<std::string>& user_args) {
     if (g_sound) return g_sound;
     Sound* s = tree.add_singleton(std::make_unique<Sound>());
+    g_sound = s;
     s->start(user_args);
     return s;
 }
 
 Sound* Sound::get() { return g_sound; }
 
-Sound::Sound() : eng::Node("Sound") {
-    set_process_mode(eng::ProcessMode::ALWAYS);
-    g_sound = this;
-}
+Sound::Sound() : eng::Node("Sound") { set_process_mode(eng::ProcessMode::ALWAYS); }
 
 Sound::~Sound() {
     if (g_sound == this) g_sound = nullptr;
@@ -213,7 +211,7 @@ void Sound::ui(const std::string& name) {
 }
 
 void Sound::ui_later(const std::string& name, double delay) {
-    if (!tree()) return;
+    if (!tree() || !_started) return;
     std::string n = name;
     tree()->after(this, delay, [this, n] { ui(n); }, true);
 }
@@ -295,7 +293,7 @@ void Sound::play_at(const std::string& file, const std::string& key, const Pos& 
 // ---- music and ambience ----
 
 void Sound::cross_fade(Fader& f, const char* section, const std::string& key) {
-    if (key == f.key) return;
+    if (key == f.key || !f.players[0] || !tree()) return;
     std::shared_ptr<eng::AudioStream> s;
     if (!key.empty()) {
         std::string file = text_of(eng::jget(_map, section), key);

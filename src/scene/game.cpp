@@ -8,27 +8,26 @@
 #include "engine/io/io.hpp"
 #include "engine/render/render.hpp"
 #include "rules/inventory.hpp"
+#include "hud/joystick.hpp"
 #include "scene/arg_list.hpp"
+#include "scene/cam_zoom.hpp"
+#include "scene/fx.hpp"
+#include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "standin/account.hpp"
-#include "standin/cam_zoom.hpp"
 #include "standin/chat_box.hpp"
-#include "standin/fx.hpp"
-#include "standin/hero.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/minimap.hpp"
 #include "standin/net_world.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
-#include "standin/offline_rules.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/pet_view.hpp"
 #include "standin/potion_button.hpp"
 #include "standin/taunt_button.hpp"
 #include "standin/radar.hpp"
 #include "standin/sound.hpp"
-#include "standin/travel.hpp"
 #include "standin/window_manager.hpp"
 #include "world/world3d_view.hpp"
 
@@ -71,8 +70,6 @@ void Game::_ready() { assemble(); }
 
 void Game::assemble() {
     const std::vector<std::string> args = Launch::args();
-    _rules = std::make_unique<OfflineRules>(this);
-    _travel = std::make_unique<Travel>(this);
 
     eng::rng().randomize();
     _ground_picture = eng::load_image_content("art/env/ground.png");
@@ -132,7 +129,7 @@ void Game::assemble() {
         hero->bounds = map->bounds();
         hero->map = map.get();
         hero->set_position(map->start_position());
-        if (auto p = _travel->arrival_point()) hero->set_position(*p);
+        if (auto p = arrival_point()) hero->set_position(*p);
     }
 
     // A smoothed camera on the hero, with the zoom controller under it.
@@ -159,16 +156,16 @@ void Game::assemble() {
         add<NpcTalk>(this);
     }
 
-    _rules->default_loadout();
+    default_loadout();
     run_options(args);
 
     // Placed again with the final race, unless --at= chose the place.
     if (map && !has_arg_prefix(args, "--at=")) {
-        if (auto p = _travel->war_start_point()) hero->set_position(*p);
-        if (auto p = _travel->arrival_point()) hero->set_position(*p);
+        if (auto p = war_start_point()) hero->set_position(*p);
+        if (auto p = arrival_point()) hero->set_position(*p);
     }
 
-    _unattended = hero->autopilot || has_arg(args, "--demo") || !_shot_path.empty();
+    _unattended = hero->auto_pilot || has_arg(args, "--demo") || !_shot_path.empty();
     _offline_arg = has_arg(args, "--offline");
     if (_shot_delay < 0) _shot_delay = _offline_arg ? SHOT_DELAY_OFFLINE : SHOT_DELAY_ONLINE;
 
@@ -245,7 +242,7 @@ void Game::run_options(const std::vector<std::string>& args) {
             t->timeout.connect(this, [this] {
                 Hero* p = player.get();
                 if (!p) return;
-                Node* target = p->target.get();
+                Node* target = p->locked.get();
                 glm::vec2 pos = glm::round(p->position());
                 eng::log(eng::format("HUNT on=%s pos=(%d, %d) target=%s", p->auto_hunt ? "true" : "false",
                                      static_cast<int>(pos.x), static_cast<int>(pos.y),
@@ -269,11 +266,11 @@ void Game::run_options(const std::vector<std::string>& args) {
             _test_style = colon == std::string::npos ? "melee" : v.substr(colon + 1);
         } else if (a == "--walktest") {
             if (hero) {
-                hero->autopilot = true;
+                hero->auto_pilot = true;
                 hero->walk_test = true;
             }
         } else if (a == "--autopilot") {
-            if (hero) hero->autopilot = true;
+            if (hero) hero->auto_pilot = true;
         } else if (starts_with(a, "--race=")) {
             if (doll) {
                 doll->race = value_of(a, "--race=");
@@ -322,7 +319,7 @@ void Game::start_online(const std::vector<std::string>& args) {
         }
     }
     Hero* hero = player.get();
-    if (has_arg(args, "--demo") && hero) hero->autopilot = true;
+    if (has_arg(args, "--demo") && hero) hero->auto_pilot = true;
 
     online = true;
     auto nw = std::make_unique<NetWorld>();
@@ -339,8 +336,8 @@ void Game::start_online(const std::vector<std::string>& args) {
 
 void Game::start_offline(const std::vector<std::string>& args) {
     const bool demo = has_arg(args, "--demo");
-    _rules->offline_accessories(demo ? 4 : 1);
-    if (demo) _rules->demo_loadout();
+    offline_accessories(demo ? 4 : 1);
+    if (demo) demo_loadout();
 
     if (has_arg_prefix(args, "--pet=")) {
         std::string v = arg_value(args, "--pet=");
@@ -381,9 +378,9 @@ void Game::_process(double delta) {
     _spawn_timer -= delta;
     if (!online && _spawn_timer <= 0.0 && tree()->group_size("enemies") < MAX_ENEMIES) {
         _spawn_timer = SPAWN_EVERY;
-        _rules->spawn_attempt();
+        spawn_attempt();
     }
-    _travel->check_portals();
+    check_portals();
     if (!_shot_path.empty()) {
         _shot_clock += delta;
         if (_shot_clock > _shot_delay) take_screenshot();
@@ -443,9 +440,9 @@ bool Game::hotkey(eng::Key key) {
         if (h && h->taunt_btn) h->taunt_btn->press();
         return true;
     case eng::Key::TAB: p->flip_page(); return true;
-    case eng::Key::V: _travel->cycle_class(); return true;
-    case eng::Key::H: _travel->toggle_helmet(); return true;
-    case eng::Key::R: _travel->cycle_race(); return true;
+    case eng::Key::V: cycle_class(); return true;
+    case eng::Key::H: toggle_helmet(); return true;
+    case eng::Key::R: cycle_race(); return true;
     default: return false;
     }
 }
@@ -479,8 +476,8 @@ void Game::go_offline() {
     credits = 0;
     kills = 0;
     inventory->clear();
-    _rules->default_loadout();
-    _rules->offline_accessories(1);
+    default_loadout();
+    offline_accessories(1);
     if (p) p->set_position(map ? map->start_position() : glm::vec2(0.0f));
     if (Fx* fx = Fx::get()) fx->message("Offline mode: clear the swarm!", MESSAGE_CYAN, true);
 }

@@ -2,7 +2,10 @@
 // arguments, runs the per-frame loop and the play hotkeys, and switches
 // between online and offline play.
 #pragma once
+#include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +23,8 @@ class Hud;
 class Inventory;
 class MapBuilder;
 class NetWorld;
-class OfflineRules;
-class Travel;
+class Loot;
+class Enemy;
 class World3DView;
 
 class Game : public eng::Node2D {
@@ -87,8 +90,70 @@ public:
     eng::Json _group_waits = eng::Json::object();
     bool _travelling = false;
     std::string _portal_hint;
-    std::unique_ptr<OfflineRules> _rules;
-    std::unique_ptr<Travel> _travel;
+
+    // ---- Offline world rules (game_offline.cpp) ----
+    static constexpr std::array<const char*, 6> SLOTS{"back", "legs", "boots", "chest", "gloves", "helmet"};
+    static constexpr std::array<const char*, 3> SETS{"recruit", "vanguard", "nova"};
+    static inline const std::map<std::string, std::string> SET_NAMES{
+        {"recruit", "Recruit Plating"}, {"vanguard", "Vanguard Mech"}, {"nova", "Nova Weave"}};
+    // Success chance of a forge step by the current level +0 to +11.
+    static constexpr std::array<double, 12> FORGE_CHANCE{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2};
+    struct RankRule {
+        double hp = 1.0;
+        int dmg = 1;
+        double wait = 0.0; // s before the group spawns again after this rank died
+    };
+    static inline const std::map<std::string, RankRule> RANKS{{"elite", {6.0, 2, 90.0}}, {"boss", {20.0, 3, 300.0}}};
+    static inline const std::map<std::string, std::string> TEST_OPTIONS{
+        {"ring", "phys_atk:2,crit:1,crit_dmg:3"},
+        {"necklace", "hp:1,all_def:2"},
+        {"implant", "cdr:3,atk_speed:1,xp:1,item_find:5"}};
+    static constexpr double SALVAGE_PER_TIER = 10.0;
+
+    // Forge level of the weapon or of the piece worn in a slot; -1 when nothing is worn there.
+    int forge_of(const std::string& slot = "weapon") const;
+    long long forge_cost(const std::string& slot = "weapon") const;
+    void forge_item(const std::string& slot = "weapon");
+    void forge_weapon() { forge_item("weapon"); }
+    void default_loadout();
+    void offline_accessories(int tier);
+    void demo_loadout();
+    // One try of the offline spawner.
+    void spawn_attempt();
+    void on_monster_died(Enemy* m);
+    Loot* drop_loot(const std::string& kind, glm::vec2 pos, int tier = 1, const std::string& rank = "regular",
+                    const std::string& what = "");
+    void on_loot_collected(Loot* loot);
+    // Level of the monsters of a spawn group: the first level of its zone, 1 when unknown.
+    int spawn_level(const std::string& group_id) const;
+
+    // ---- Looks, portals and travel (game_travel.cpp) ----
+    static constexpr double PORTAL_REACH = 4.0; // m
+    static constexpr double ARRIVE_SOUTH = 8.0; // m
+    static inline const std::map<std::string, int> MIN_LEVEL{
+        {"ferrune", 15}, {"nivora", 25}, {"thalassa", 35}, {"umbrael", 40}, {"crucible", 40}};
+    static inline const std::vector<std::string> WAR_MAPS{"crucible"};
+    static constexpr double TRAVEL_WAIT = 0.8, CHANNEL_WAIT = 0.5, FRONT_WAIT = 0.3;
+
+    void toggle_helmet();
+    void cycle_race();
+    void cycle_class();
+    // Auto-travel to a point in map metres (x, z).
+    void route_to(glm::vec2 goal);
+    // Leaves for another map (and channel when ch > 0) by reloading the scene.
+    void travel(const std::string& to, int ch = 0);
+    void switch_channel(int ch);
+    void enter_arena(const std::string& match_id);
+    void leave_arena();
+    void back_to_front();
+    std::optional<glm::vec2> arrival_point() const;
+    std::optional<glm::vec2> war_start_point() const;
+    void check_portals();
+    // A map id that may reach a file path: lower-case letters, digits and
+    // underscores, with its packaged data/map_<id>.json.
+    static bool is_known_map(const std::string& id);
+    // The quest tracker's hero level online; -1 while there is no tracker.
+    int _quest_level = -1;
 
     void _ready() override;
     void _process(double delta) override;

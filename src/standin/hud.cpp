@@ -1,6 +1,7 @@
 // Stand-in HUD.
 #include "standin/hud.hpp"
 
+#include "hud/joystick.hpp"
 #include "standin/chat_box.hpp"
 #include "standin/hud_draw.hpp"
 #include "standin/potion_button.hpp"
@@ -12,6 +13,9 @@ namespace tol {
 Hud::Hud() : eng::CanvasLayer("Hud") { set_layer(1); }
 
 void Hud::_ready() {
+    // The stick first, so every other widget is drawn over it; laid over the whole HUD.
+    joystick = add<Joystick>();
+    joystick->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     _painter = add<HudDraw>(this);
     ui = add<WindowManager>();
     chat = add<ChatBox>();

@@ -13,6 +13,7 @@ namespace tol {
 class ChatBox;
 class Game;
 class HudDraw;
+class Joystick;
 class PotionButton;
 class TauntButton;
 class WindowManager;
@@ -26,7 +27,7 @@ public:
     ChatBox* chat = nullptr;
     PotionButton* potion_btn = nullptr;
     TauntButton* taunt_btn = nullptr;
-    eng::Node* joystick = nullptr;
+    Joystick* joystick = nullptr;
     eng::Handle<eng::Node> net;
 
     void show_message(const std::string& text, eng::Color color, bool big);

@@ -33,6 +33,8 @@ public:
     eng::Rect2 bounds() const;
     glm::vec2 start_position() const;
     std::vector<SpawnGroup> spawns_near(glm::vec2 p, float reach) const;
+    // The point moved out of the collision circles; the stand-in has none.
+    glm::vec2 push_out(glm::vec2 p, float /*body*/ = 0.4f) const { return p; }
     // A pair [x, z] in metres to a canvas point.
     static glm::vec2 m2c(const eng::Json& pair);
 };

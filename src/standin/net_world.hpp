@@ -2,6 +2,9 @@
 // connecting fails for good after a moment, as a lost server would.
 #pragma once
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/node.hpp"
 
@@ -21,6 +24,15 @@ public:
 
     void connect_now();
     void shutdown();
+    // Requests recorded, not sent.
+    void send_look(const std::string& race, bool helmet) { sent.push_back("look " + race + (helmet ? " 1" : " 0")); }
+    void send_class(const std::string& cls) { sent.push_back("class " + cls); }
+    void send_forge(const std::string& slot) { sent.push_back("forge " + slot); }
+    void local_attack(eng::Node* /*target*/) { sent.push_back("attack"); }
+    void local_skill(const std::string& id, glm::vec2 /*aim*/) { sent.push_back("skill " + id); }
+    std::vector<std::string> sent;
+    // The connection's current channel.
+    int channel = 0;
 
     int connects = 0;
     bool is_shut_down = false;

@@ -2,6 +2,7 @@
 // keeps the online world it is attached to.
 #pragma once
 #include "engine/core/handle.hpp"
+#include "engine/core/json.hpp"
 #include "engine/core/node.hpp"
 #include "engine/input/input_event.hpp"
 
@@ -17,6 +18,10 @@ public:
     void detach_net() { net.reset(); }
 
     eng::Handle<eng::Node> net;
+    // The settings record; save_settings only counts.
+    eng::Json settings = eng::Json::object();
+    int saves = 0;
+    void save_settings() { ++saves; }
 };
 
 } // namespace tol

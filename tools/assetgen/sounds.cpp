@@ -128,7 +128,7 @@ const std::map<std::string, Recipe>& ui_recipes() {
             tone(s, Wave::SINE, 0, 1800, 0.04, 0.4f, 1200, 0, 0.01); return done(s, 0.5); }},
         {"hover", [](std::uint32_t sd) { auto s = fx(0.06, sd);
             s.add({.wave = Wave::SINE, .length = 0.05, .freq = 2400, .freq_end = 2600, .attack = 0.01, .release = 0.03, .gain = 0.3f});
-            return done(s, 0.22); }},
+            return done(s, 0.13); }},
         {"tab", [](std::uint32_t sd) { auto s = fx(0.08, sd); crack(s, 0, 2500, 1.2, 0.05, 0.7f, 4200);
             tone(s, Wave::TRIANGLE, 0.005, 900, 0.04, 0.3f, 700); return done(s, 0.45); }},
         {"open", [](std::uint32_t sd) { auto s = fx(0.3, sd); whoosh(s, 0, 500, 2500, 0.22, 0.5f);
@@ -139,7 +139,7 @@ const std::map<std::string, Recipe>& ui_recipes() {
             return done(s, 0.5); }},
         {"error", [](std::uint32_t sd) { auto s = fx(0.3, sd);
             for (double t : {0.0, 0.13}) tone(s, Wave::SQUARE, t, 185, 0.1, 0.4f, 175, 1400);
-            return done(s, 0.55); }},
+            return done(s, 0.4); }},
         {"notify", [](std::uint32_t sd) { auto s = fx(0.7, sd); bell(s, 0, midi(84), 0.35, 0.5f); bell(s, 0.16, midi(79), 0.5, 0.5f);
             return done(s, 0.6); }},
         {"whisper", [](std::uint32_t sd) { auto s = fx(0.45, sd);
@@ -182,7 +182,7 @@ const std::map<std::string, Recipe>& ui_recipes() {
             thump(s, 0, 120, 40, 0.5, 0.6f); return done(s, 0.7); }},
         {"respawn", [](std::uint32_t sd) { auto s = fx(0.9, sd);
             s.add({.wave = Wave::SINE, .length = 0.8, .freq = 300, .freq_end = 900, .attack = 0.25, .release = 0.3, .gain = 0.4f, .fm_ratio = 2.0, .fm_index = 2.0, .fm_index_end = 0.2});
-            whoosh(s, 0.1, 1500, 7000, 0.7, 0.25f, 2.0); bell(s, 0.6, midi(91), 0.3, 0.2f); return done(s, 0.6); }},
+            whoosh(s, 0.1, 1500, 7000, 0.7, 0.25f, 2.0); bell(s, 0.6, midi(91), 0.3, 0.2f); return done(s, 0.45); }},
         {"equip_weapon", [](std::uint32_t sd) { auto s = fx(0.5, sd); crack(s, 0, 5200, 8.0, 0.35, 0.6f, 4200);
             bell(s, 0.005, 1800, 0.4, 0.35f, 2.71, 3.0); crack(s, 0, 1500, 1.0, 0.03, 0.4f); return done(s, 0.6); }},
         {"equip_acc", [](std::uint32_t sd) { auto s = fx(0.45, sd);
@@ -235,7 +235,7 @@ const std::map<std::string, Recipe>& ui_recipes() {
             return done(s, 0.55); }},
         {"pet_dismiss", [](std::uint32_t sd) { auto s = fx(0.45, sd);
             s.add({.wave = Wave::SINE, .length = 0.4, .freq = 1300, .freq_end = 480, .attack = 0.01, .release = 0.2, .gain = 0.4f, .vibrato = 1.0, .vibrato_hz = 12});
-            return done(s, 0.45); }},
+            return done(s, 0.32); }},
         {"mount_cast", [](std::uint32_t sd) { auto s = fx(1.05, sd);
             s.add({.wave = Wave::SAW, .length = 1.0, .freq = 80, .freq_end = 170, .attack = 0.2, .release = 0.15, .gain = 0.4f, .tremolo = 0.5, .tremolo_hz = 18, .cutoff = 200, .cutoff_end = 1800, .unison = 2, .detune = 15});
             whoosh(s, 0.2, 800, 4000, 0.8, 0.2f, 3.0); return done(s, 0.6); }},
@@ -268,7 +268,7 @@ const std::map<std::string, Recipe>& ui_recipes() {
         {"capture_lost", [](std::uint32_t sd) { auto s = fx(0.75, sd);
             for (auto [t, n] : {std::pair{0.0, 79.0}, std::pair{0.2, 74.0}, std::pair{0.4, 79.0}, std::pair{0.55, 74.0}})
                 tone(s, Wave::SQUARE, t, midi(n), 0.16, 0.3f, 0, 2200);
-            return done(s, 0.6); }},
+            return done(s, 0.42); }},
         {"boss_alert", [](std::uint32_t sd) { auto s = fx(1.8, sd);
             for (double f : {110.0, 116.5})
                 s.add({.wave = Wave::SAW, .length = 1.7, .freq = f, .freq_end = f * 1.5, .attack = 0.5, .release = 0.6, .gain = 0.3f, .vibrato = 0.3, .vibrato_hz = 4, .cutoff = 300, .cutoff_end = 2500});
@@ -571,7 +571,7 @@ Rendered music(const std::string& key, std::uint32_t sd) {
     out.mix(lead, 0.8f);
     out.mix(drums, 0.8f);
     if (key == "boss" || key == "crucible") out.drive(1.3);
-    out.normalize(0.8);
+    out.normalize_rms(0.16, 0.85); // the same loudness for every track
     return {out.pcm(), 2, MUSIC_RATE, 0.1f};
 }
 
@@ -677,7 +677,7 @@ Rendered ambience(const std::string& map, std::uint32_t sd) {
     Synth out(AMB_RATE, 2, len, true, sd);
     out.mix(bed);
     out.mix(ev);
-    out.normalize(0.6);
+    out.normalize_rms(0.1, 0.7);
     return {out.pcm(), 2, AMB_RATE, 0.05f};
 }
 

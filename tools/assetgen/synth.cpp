@@ -226,6 +226,22 @@ void Synth::normalize(double peak) {
             v *= k;
 }
 
+void Synth::normalize_rms(double rms, double max_peak) {
+    double sum = 0.0;
+    float top = 0.0f;
+    for (int c = 0; c < _channels; ++c)
+        for (float v : _ch[c]) {
+            sum += static_cast<double>(v) * v;
+            top = std::max(top, std::fabs(v));
+        }
+    if (sum <= 0.0) return;
+    const double now = std::sqrt(sum / (static_cast<double>(_frames) * _channels));
+    const double k = std::min(rms / now, max_peak / top);
+    for (int c = 0; c < _channels; ++c)
+        for (float& v : _ch[c])
+            v = static_cast<float>(v * k);
+}
+
 void Synth::fade_edges(double in, double out) {
     const double len = seconds();
     shape([&](double t) { return eq_power(t / in) * eq_power((len - t) / out); });

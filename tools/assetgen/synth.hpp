@@ -68,6 +68,8 @@ public:
     void shape(const std::function<double(double)>& gain);
     // Scales to the given peak (0..1 of full scale).
     void normalize(double peak = 0.89);
+    // Scales to the given root-mean-square level, but no higher than max_peak.
+    void normalize_rms(double rms, double max_peak = 0.89);
     // Short fades at both ends against clicks (one-shots only).
     void fade_edges(double in = 0.002, double out = 0.02);
 

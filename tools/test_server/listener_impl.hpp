@@ -49,23 +49,35 @@ public:
         _ws.set_option(t);
         _ws.read_message_max(_l->opts.max_body);
         _ws.text(true);
-        _ws.async_accept(req, [self, uid](error_code ec) {
-            if (ec) return;
+        // Registered before the handshake answer goes out, so that anything
+        // pushed once the client sees the socket open reaches it (queued
+        // until the handshake is done).
+        _live = true;
+        _l->add(_id, self);
+        _l->core.ws_open(_id, uid);
+        _ws.async_accept(req, [self](error_code ec) {
+            if (ec) return self->gone();
             self->_open = true;
-            self->_l->add(self->_id, self);
-            self->_l->core.ws_open(self->_id, uid);
             self->read();
+            if (self->_closing) {
+                if (!self->_writing && self->_out.empty()) return self->start_close();
+            }
+            self->pump();
         });
     }
 
     void send(std::string text) {
-        if (!_open) return;
+        if (!_live) return;
         _out.push_back(std::move(text));
         pump();
     }
 
     void close(bool abrupt) {
-        if (!_open) return;
+        if (!_live) return;
+        if (!_open && !abrupt) {
+            _closing = true;  // after the handshake
+            return;
+        }
         if (abrupt) {
             error_code ig;
             auto& sock = beast::get_lowest_layer(_ws).socket();
@@ -81,7 +93,7 @@ public:
     // Keeps the TCP connection open through a duplicate descriptor, then drops
     // the stream: no reads, no pongs, no FIN. The peer sees a dead server.
     void freeze() {
-        if (!_open) return;
+        if (!_live) return;
         auto& sock = beast::get_lowest_layer(_ws).socket();
         int fd = ::dup(sock.native_handle());
         if (fd >= 0) _l->frozen_fds.push_back(fd);
@@ -93,7 +105,7 @@ public:
     void kill() {
         error_code ig;
         beast::get_lowest_layer(_ws).socket().close(ig);
-        _open = false;
+        _open = _live = false;
     }
 
 private:
@@ -127,8 +139,8 @@ private:
     }
 
     void gone() {
-        if (!_open) return;
-        _open = false;
+        if (!_live) return;
+        _open = _live = false;
         _l->remove(_id);
         _l->core.ws_closed(_id);
     }
@@ -138,7 +150,9 @@ private:
     std::uint64_t _id;
     beast::flat_buffer _buf;
     std::deque<std::string> _out;
-    bool _open = false, _writing = false, _closing = false;
+    bool _live = false;  // registered with the rules (before and after the handshake)
+    bool _open = false;  // handshake done
+    bool _writing = false, _closing = false;
 };
 
 template <bool Tls> class HttpSession : public std::enable_shared_from_this<HttpSession<Tls>> {

@@ -76,6 +76,14 @@ TEST_F(App, ScreenshotWithoutAnXServerUsesTheOffscreenDriver) {
     EXPECT_EQ(img.height, 720);
 }
 
+TEST_F(App, EngineTestCardScreenshot) {
+    std::string png = (dir / "card.png").string();
+    ASSERT_EQ(run("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + binary() + " --test-card --shot=" + png +
+                  " --shot-delay=0.2"),
+              0);
+    EXPECT_GT(eng::load_png_file(png).width, 0);
+}
+
 TEST_F(App, FailedCaptureExitsNonZero) {
     // An unwritable path, and a headless run that has nothing to capture.
     std::string bad = (dir / "missing_dir" / "shot.png").string();

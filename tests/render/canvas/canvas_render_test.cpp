@@ -246,6 +246,31 @@ TEST_F(CanvasRender, TextRendersAtThePixelSizeOfItsLayer) {
     }
 }
 
+TEST_F(CanvasRender, ASecondContextUploadsSharedTexturesAgain) {
+    // Fonts and textures are cached for the run; another GL context must not
+    // use the names this one gave them.
+    auto font = eng::Font::default_font();
+    ASSERT_TRUE(font);
+    add_shape([font](Shape& s) { s.draw_string(font, {10, 100}, "IIII", eng::HAlign::LEFT, -1, 60, eng::Color(1, 1, 1)); });
+    render();
+    const eng::Glyph& g = font->glyph('I', eng::Font::quantize(60), 0);
+    int x = 10 + g.left + g.width / 2, y = 100 - g.top + g.height / 2;
+    EXPECT_PX(x, y, 255, 255, 255);
+    {
+        auto other = eng::Window::offscreen(W, H);
+        ASSERT_TRUE(other);
+        eng::GlRenderer r2(other.get());
+        r2.set_offscreen_target(W, H);
+        r2.set_clear_color(eng::Color(0, 0, 0, 1));
+        r2.draw_root(tree.root(), 0.0);
+        ASSERT_EQ(r2.capture(shot), "");
+        EXPECT_PX(x, y, 255, 255, 255);
+    }
+    window->make_current();
+    render();
+    EXPECT_PX(x, y, 255, 255, 255);
+}
+
 struct FakeWorld : eng::WorldRenderer {
     int calls = 0, w = 0, h = 0;
     unsigned fbo = 12345;

@@ -131,6 +131,36 @@ TEST(World3DScene, GroundPropsOutlinedFigureAndEffect) {
     auto* beam = fx->add<MeshInstance3D>("Column", make_quad({1.5f, 4.0f}, false, column));
     beam->set_position({0, 2.0f, 0});
 
+    // A name label and a quest marker over the hero, both turned to the camera.
+    auto* name = figure->add<Label3D>("Name");
+    name->set_text("Hero");
+    name->set_font_size(32);
+    name->set_pixel_size(0.03f);
+    name->set_position({0, 1.5f, 0});
+    auto* marker = figure->add<Sprite3D>("Marker");
+    marker->set_texture(Texture3D::radial_gradient(32));
+    marker->set_modulate({1.0f, 0.9f, 0.2f, 1});
+    marker->set_pixel_size(0.025f);
+    marker->set_billboard(StandardMaterial3D::Billboard::ENABLED);
+    marker->set_no_depth_test(true);
+    marker->set_position({0, 2.8f, 0});
+
+    // A hero preview: its own world in a sub-viewport, shown by a canvas sprite.
+    auto* preview = tree.root()->add<SubViewport>("Preview", glm::ivec2(160, 200));
+    preview->set_transparent_background(true);
+    preview->set_msaa(4);
+    auto* pcam = preview->add<Camera3D>("Cam");
+    pcam->set_orthogonal(2.6f, 0.1f, 100.0f);
+    pcam->look_at_from_position({1.5f, 2.2f, 4.0f}, {0, 0.9f, 0});
+    pcam->make_current();
+    auto preview_body = body->duplicate();
+    preview_body->set_uniform("tint", glm::vec4(0.3f, 0.5f, 0.95f, 1));
+    preview->add<MeshInstance3D>("Doll", make_box({0.8f, 1.8f, 0.5f}, preview_body))->set_position({0, 0.9f, 0});
+    auto* shown = tree.root()->add<Sprite>("PreviewSprite");
+    shown->set_texture(preview->canvas_texture());
+    shown->set_centered(false);
+    shown->set_position({float(W) - 184, 24});
+
     // A 2D sprite over everything: the canvas comes after the world.
     auto* hud = tree.root()->add<Sprite>("Hud");
     Image badge(48, 48);
@@ -146,6 +176,25 @@ TEST(World3DScene, GroundPropsOutlinedFigureAndEffect) {
     Image img;
     ASSERT_EQ(canvas.capture(img), "");
     ASSERT_EQ(save_png(out_path("world3d_scene.png"), img), "");
+    {
+        // The middle of the picture at twice the size, to look at the figure.
+        Image crop(640, 360);
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const std::uint8_t* p = &img.rgba[(std::size_t(H / 2 - 90 + y / 2) * W + (W / 2 - 160 + x / 2)) * 4];
+                std::copy(p, p + 4, &crop.rgba[(std::size_t(y) * 640 + x) * 4]);
+            }
+        save_png(out_path("world3d_scene_middle.png"), crop);
+        glm::vec3 hp = cam->project({0, 0.9f, 0}, glm::vec2(W, H));
+        Image zoom(600, 360);
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 600; ++x) {
+                int sx = int(hp.x) - 50 + x / 6, sy = int(hp.y) - 30 + y / 6;
+                const std::uint8_t* p = &img.rgba[(std::size_t(sy) * W + sx) * 4];
+                std::copy(p, p + 4, &zoom.rgba[(std::size_t(y) * 600 + x) * 4]);
+            }
+        save_png(out_path("world3d_scene_hero.png"), zoom);
+    }
 
     glm::vec2 screen(W, H);
     glm::vec3 hero = cam->project({0, 0.9f, 0}, screen);
@@ -158,6 +207,10 @@ TEST(World3DScene, GroundPropsOutlinedFigureAndEffect) {
     glm::vec3 side = cam->project({0.4f, 0.9f, 0.25f}, screen);
     Rgb o = px(img, int(side.x) + 1, int(hero.y));
     EXPECT_LT(o.r + o.g + o.b, 200);
+    // The preview shows its blue doll on the canvas.
+    Rgb doll = px(img, W - 184 + 80, 24 + 100);
+    EXPECT_GT(doll.b, 150);
+    EXPECT_LT(doll.r, 120);
     // Instancing keeps the draw calls low: one per batch surface and pass.
     EXPECT_LT(world_renderer.stats().draw_calls, 60);
 }

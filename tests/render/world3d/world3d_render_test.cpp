@@ -6,6 +6,7 @@
 
 #include "engine/canvas/sprite.hpp"
 #include "engine/core/log.hpp"
+#include "engine/io/content.hpp"
 #include "engine/render/gl_renderer.hpp"
 
 using namespace eng;
@@ -57,6 +58,19 @@ TEST(World3DRender, OrthographicBoxLandsWhereProjected) {
     EXPECT_RGB_NEAR(px(img, int(right.x) - 2, int(right.y)), 255, 0, 0, 2);
     // The screen centre is the focus, where nothing is.
     EXPECT_RGB_NEAR(px(img, 160, 90), 0, 0, 0, 2);
+    EXPECT_EQ(s.renderer.stats().objects, 1);
+
+    // Culling by box: one far outside is skipped, unless its custom box reaches the view
+    // (a part a shader moves into sight).
+    auto* far = box(s.tree.root(), {200, 0.5f, 20}, {1, 1, 1}, flat({0, 1, 0, 1}));
+    s.render(t);
+    EXPECT_EQ(s.renderer.stats().objects, 1);
+    far->set_custom_aabb(AABB({-190, -1, -10}, {200, 4, 20}));
+    s.render(t);
+    EXPECT_EQ(s.renderer.stats().objects, 2);
+    // Hidden nodes are skipped too.
+    far->hide();
+    s.render(t);
     EXPECT_EQ(s.renderer.stats().objects, 1);
 }
 
@@ -166,6 +180,7 @@ TEST(World3DRender, SubViewportShowsOnTheCanvasAndCaptures) {
     canvas.draw(tree);
     Image img;
     ASSERT_EQ(canvas.capture(img), "");
+    save_png(out_path("world3d_subviewport_canvas.png"), img);
     // The red band shows inside the sprite's upper half, the canvas clear around it.
     glm::vec3 band = cam->project({0, 1.2f, -1}, {32, 32});
     ASSERT_LT(band.y, 16.0f);
@@ -179,6 +194,18 @@ TEST(World3DRender, SubViewportShowsOnTheCanvasAndCaptures) {
     EXPECT_RGB_NEAR(px(cap, int(band.x), int(band.y)), 255, 0, 0, 3);
     EXPECT_EQ(cap.rgba[(std::size_t(30) * 32 + 16) * 4 + 3], 0);
     EXPECT_FALSE(load_png_file(out_path("world3d_subviewport.png")).empty());
+
+    // Resized and drawn once: the next capture has the new size, then it stops updating.
+    vp->set_size({48, 24});
+    vp->set_update_mode(SubViewport::UpdateMode::ONCE);
+    vp->request_capture();
+    canvas.draw(tree);
+    EXPECT_EQ(vp->captured_image().width, 48);
+    EXPECT_EQ(vp->captured_image().height, 24);
+    EXPECT_EQ(vp->update_mode(), SubViewport::UpdateMode::DISABLED);
+    vp->request_capture();
+    canvas.draw(tree);
+    EXPECT_TRUE(vp->capture_pending()); // not drawn, so nothing read back
 }
 
 TEST(World3DRender, MissingOrBrokenShaderDrawsTheFallback) {
@@ -315,4 +342,61 @@ TEST(World3DRender, LabelDrawsItsText) {
         }
     EXPECT_GT(lit, 100) << "white letters";
     EXPECT_LT(lit, 160 * 80 / 2) << "not a filled box";
+}
+
+TEST(World3DRender, EveryShippedShaderCompilesAndDraws) {
+    REQUIRE_GL();
+    Shader::clear_cache();
+    Scene s;
+    ortho_camera(s.tree.root(), {0, 0, 0}, 20.0f);
+    std::vector<std::string> names;
+    for (const std::string& f : Content::list_dir("shaders"))
+        if (f.size() > 5 && f.compare(f.size() - 5, 5, ".glsl") == 0) names.push_back(f.substr(0, f.size() - 5));
+    ASSERT_GE(names.size(), 18u);
+    std::vector<MaterialRef> mats;
+    float x = -9;
+    for (const std::string& n : names) {
+        auto m = std::make_shared<Material>(Shader::load(n));
+        mats.push_back(m);
+        // Instanced, so per-instance inputs are fed too.
+        auto mm = std::make_shared<MultiMesh>();
+        mm->set_mesh(make_box({0.8f, 0.8f, 0.8f}, m));
+        mm->set_use_colors(true);
+        mm->set_use_custom_data(true);
+        mm->set_instance_count(1);
+        mm->set_instance_transform(0, Transform3D::translation({x, 0.4f, 0}));
+        s.tree.root()->add<MultiMeshInstance3D>(n, mm);
+        x += 1.0f;
+    }
+    LogCapture log;
+    ColorTarget t(200, 120);
+    s.render(t);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(mats[i]->shader()->is_valid()) << names[i] << ": " << mats[i]->shader()->error();
+    EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(World3DRender, HeroOutlineShowsThroughWallsAroundTheSilhouette) {
+    REQUIRE_GL();
+    Scene s;
+    Camera3D* cam = ortho_camera(s.tree.root(), {0, 0, 0}, 6.0f);
+    // The hero's body, then the mask and rim passes drawn last.
+    auto body = StandardMaterial3D::plain({1, 0, 0, 1});
+    auto mask = std::make_shared<Material>(Shader::load("hero_outline_mask"));
+    mask->set_render_priority(120);
+    auto rim = std::make_shared<Material>(Shader::load("hero_outline_rim"));
+    rim->set_render_priority(121);
+    rim->set_uniform("color", glm::vec4(0, 1, 1, 1));
+    rim->set_uniform("width_px", 4.0f);
+    body->set_next_pass(mask);
+    mask->set_next_pass(rim);
+    box(s.tree.root(), {0, 0.9f, -1}, {0.8f, 1.8f, 0.5f}, body);
+    box(s.tree.root(), {0, 2, 1}, {4, 4, 0.2f}, flat({0, 0, 1, 1})); // a wall between hero and camera
+    ColorTarget t(160, 160);
+    Image img = s.render(t);
+    glm::vec3 mid = cam->project({0, 0.9f, -1}, glm::vec2(t.size()));
+    glm::vec3 edge = cam->project({0.4f, 0.9f, -0.75f}, glm::vec2(t.size()));
+    EXPECT_RGB_NEAR(px(img, int(mid.x), int(mid.y)), 0, 0, 255, 2); // the wall still hides the body
+    EXPECT_RGB_NEAR(px(img, int(edge.x) + 2, int(mid.y)), 0, 255, 255, 2); // the rim shows through
+    EXPECT_RGB_NEAR(px(img, int(edge.x) + 10, int(mid.y)), 0, 0, 255, 2); // and only near the outline
 }

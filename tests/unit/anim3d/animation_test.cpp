@@ -191,16 +191,14 @@ TEST_F(AnimTest, ModifiersRunInChildOrderAfterTheAnimationWithInfluence) {
     std::vector<float> seen;
     auto* a = skel->add<SetBend>("A", 60.0f, &seen);
     auto* b = skel->add<SetBend>("B", 30.0f, &seen);
-    player->play("Bend");
-    player->seek(0.5, true);  // the animation sets 45
-    tree.frame(1.0 / 60);     // the frame applies A then B
+    player->sample("Bend", 0.5);  // the animation sets 45
+    tree.frame(1.0 / 60);         // the frame applies A then B
     // A saw the animated pose, B saw A's output.
     ASSERT_GE(seen.size(), 2u);
     EXPECT_NEAR(seen[seen.size() - 2], 45.0f, 0.2f);
     EXPECT_NEAR(seen.back(), 60.0f, 0.2f);
     EXPECT_NEAR(glm::degrees(std::atan2(skel->bone_global_pose(1).basis[0].y, skel->bone_global_pose(1).basis[0].x)), 30.0f, 1e-2);
     // The set pose is the animation's; modifiers never pile up on it.
-    player->stop(true);
     b->set_influence(0.5f);  // halfway between A's 60 and B's 30
     skel->force_update_all_bone_transforms();
     skel->force_update_all_bone_transforms();
@@ -234,6 +232,24 @@ TEST_F(AnimTest, BoneAttachmentFollowsAndSwitchesAtOnce) {
     model->set_position({5, 0, 0});
     hand->set_bone_name("Bone1");
     EXPECT_NEAR(hand->global_position().x, 5.0f, EPS);
+}
+
+TEST_F(AnimTest, PoseUpdatedHandlersSeeTheSentPoseAndMayChangeIt) {
+    int calls = 0;
+    float seen = -1;
+    skel->pose_updated.connect([&] {
+        ++calls;
+        seen = z_angle_deg(glm::quat_cast(skel->bone_global_pose(1).basis));
+        // A change here waits for the next update instead of looping.
+        skel->set_bone_pose_rotation(0, glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 0, 1)));
+    });
+    player->sample("Bend", 0.5);
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(seen, 45.0f, 1e-2);
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(calls, 2);
+    EXPECT_NEAR(seen, 55.0f, 1e-2);
 }
 
 TEST_F(AnimTest, SkinsRebindByNameOrDropToRigid) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/content.hpp"
+#include "engine/io/image.hpp"
 #include "engine/model/model.hpp"
 #include "engine/scene3d/scene3d.hpp"
 #include "unit/anim3d/two_bone_model.hpp"
@@ -94,10 +95,17 @@ TEST_F(ModelImportTest, LoadedOnceInstancedWithSharedMeshes) {
     EXPECT_TRUE(p2->has_animation("Bend"));
 }
 
-TEST_F(ModelImportTest, MissingFbxTakesTheGlbOfTheSameStem) {
+TEST_F(ModelImportTest, MissingOrBrokenFbxTakesTheGlbOfTheSameStem) {
     auto root = ModelImport::instance("models/two_bone.fbx");
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->find_child("Skeleton3D"));
+    fs::copy_file(dir / "models/two_bone.glb", dir / "models/other.glb");
+    { std::ofstream(dir / "models/other.fbx") << "; FBX 7.4.0 project file\nnot really"; }
+    LogCapture cap;
+    root = ModelImport::instance("models/other.fbx");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->find_child("Skeleton3D"));
+    EXPECT_EQ(cap.warnings().size(), 1u); // the broken .fbx is still reported
 }
 
 TEST_F(ModelImportTest, MissingAndBrokenFilesGiveNothingAndOneWarning) {
@@ -171,7 +179,9 @@ TEST_F(ModelImportTest, AccessorsAndJointsAreBoundsChecked) {
         ModelSceneRef s = load_tampered(dir, c.edit);
         if (!s) continue; // refused outright is fine too
         for (const ModelNode& n : s->nodes) {
-            if (n.mesh) EXPECT_EQ(n.mesh->surface_count(), 0) << c.what;
+            if (n.mesh) {
+                EXPECT_EQ(n.mesh->surface_count(), 0) << c.what;
+            }
         }
     }
     // A weighted joint outside the skin leaves the surface unskinned.
@@ -185,6 +195,39 @@ TEST_F(ModelImportTest, AccessorsAndJointsAreBoundsChecked) {
             ASSERT_TRUE(n.skin);
             EXPECT_EQ(n.skin->surface_weights(0), nullptr);
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelImportTest, TexturesFromBesideTheFileOrLeftOut) {
+    Image img;
+    img.width = img.height = 2;
+    img.rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    ASSERT_EQ(save_png((dir / "green.png").string(), img), "");
+    { std::ofstream(dir / "bad.png") << "not a png"; }
+    struct Case {
+        const char* uri;
+        bool loads, textured;
+    };
+    for (const Case& c : {Case{"green.png", true, true}, Case{"missing.png", true, false}, Case{"bad.png", true, false},
+                          Case{"../green.png", false, false}}) {
+        ModelSceneRef s = load_tampered(dir, [&](nlohmann::json& j, anim3d_test::Blob&) {
+            j["images"] = {{{"uri", c.uri}}};
+            j["textures"] = {{{"source", 0}}};
+            j["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+        });
+        ASSERT_EQ(bool(s), c.loads) << c.uri;
+        if (!s) continue;
+        for (const ModelNode& n : s->nodes) {
+            if (!n.mesh) continue;
+            auto m = std::dynamic_pointer_cast<StandardMaterial3D>(n.mesh->surface_material(0));
+            ASSERT_TRUE(m);
+            EXPECT_EQ(bool(m->albedo_texture()), c.textured) << c.uri;
+            EXPECT_TRUE(m->is_shaded());
+        }
+    }
 }
 
 } // namespace

@@ -90,6 +90,15 @@ TEST(Font, GlyphsArePerPixelSizeAndOutlineIsLarger) {
     EXPECT_TRUE(f->page(0) && f->page(0)->white_texel().x >= 0.0f);
 }
 
+TEST(Font, PixelSizesAreQuantizedFinelyWhereItShows) {
+    struct Row {
+        float px;
+        int q4;
+    } rows[] = {{5.4f, 22}, {9.0f, 36}, {15.9f, 64}, {16.2f, 64}, {20.3f, 82}, {47.6f, 190}, {60.4f, 240},
+                {0.1f, 4},  {9999, 2048}};
+    for (auto r : rows) EXPECT_EQ(eng::Font::quantize(r.px), r.q4) << r.px;
+}
+
 TEST(Font, MissingFontIsNullAndCached) {
     EXPECT_FALSE(eng::Font::load("fonts/NoSuchFont.ttf"));
     EXPECT_FALSE(eng::Font::load("fonts/NoSuchFont.ttf"));

@@ -9,13 +9,12 @@
 #include "game_fixture.hpp"
 #include "rules/inventory.hpp"
 #include "scene/scenes.hpp"
-#include "standin/hero.hpp"
+#include "scene/hero.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/sound.hpp"
-#include "standin/travel.hpp"
 #include "world/world3d_view.hpp"
 
 namespace fs = std::filesystem;
@@ -152,7 +151,8 @@ TEST_F(GameMapTest, MapBuildsNpcsWidgetsAndHeroBounds) {
     EXPECT_EQ(npcs[0]->name(), "smith");
     glm::vec2 want = tol::World3DView::to_2d({10, 0, -4});
     EXPECT_EQ(static_cast<eng::Node2D*>(npcs[0])->position(), want);
-    ASSERT_TRUE(g->player->bounds);
+    EXPECT_EQ(g->player->bounds.position, g->map->bounds().position);
+    EXPECT_EQ(g->player->bounds.size, g->map->bounds().size);
     EXPECT_EQ(g->player->map, g->map.get());
     EXPECT_NE(g->hud->find_child("Minimap"), nullptr);
     EXPECT_NE(g->hud->find_child("Radar"), nullptr);
@@ -211,7 +211,7 @@ TEST(GameOptions, DemoOfflineWearsTheDemoLoadoutOverTierFourAccessories) {
     EXPECT_EQ(eng::jint(doll->gear["ring"], "tier"), 4);
     EXPECT_EQ(eng::jstr(doll->gear["back"], "set"), "nova");
     EXPECT_EQ(doll->forge, 12);
-    EXPECT_TRUE(run.game->player->autopilot);
+    EXPECT_TRUE(run.game->player->auto_pilot);
     EXPECT_TRUE(run.game->_unattended);
     EXPECT_EQ(run.game->credits, 999);
 }
@@ -235,7 +235,7 @@ TEST(GameOptions, PlacementLooksAndTestValues) {
     GameRun run2({"--offline", "--at=10", "--monster=bug", "--autopilot"});
     EXPECT_EQ(run2.game->player->position(), glm::vec2(0.0f));
     EXPECT_EQ(run2.game->_test_style, "melee");
-    EXPECT_TRUE(run2.game->player->autopilot);
+    EXPECT_TRUE(run2.game->player->auto_pilot);
     EXPECT_TRUE(run2.game->_unattended);
 }
 
@@ -246,10 +246,11 @@ TEST(GameOptions, DelayedOptionsRunOnTheSceneClock) {
     EXPECT_EQ(run.game->hud->last_auto_slot, -1);
     run.driver.step(1);
     EXPECT_EQ(run.game->hud->last_auto_slot, 2); // counted from 1
-    EXPECT_EQ(hero->attacks, 0);
+    EXPECT_EQ(hero->locked.get(), nullptr);
     run.driver.step(61);
     EXPECT_TRUE(hero->auto_hunt);
-    EXPECT_EQ(hero->attacks, 1);
+    // The press locks the nearest monster the spawner has put within reach.
+    EXPECT_NE(hero->locked.get(), nullptr);
     run.driver.step(70);
     EXPECT_TRUE(run.log.contains("HUNT on=true pos=("));
 }
@@ -265,6 +266,8 @@ TEST(GameOptions, PetThatCannotBeShownIsDroppedWithAWarning) {
 
 TEST(GameLoop, SpawnerAddsOneMonsterPerIntervalUpToTheCap) {
     GameRun run({"--offline"});
+    // A hero without a kit does not fight back, so no monster dies meanwhile.
+    run.game->player->doll->unarmed = true;
     EXPECT_EQ(run.enemies(), 0);
     run.driver.step(1); // the timer starts at zero: the first one at once
     EXPECT_EQ(run.enemies(), 1);
@@ -325,7 +328,7 @@ TEST(GameOnline, GivenUserIsTrimmedAndDemoGoesOnAutopilot) {
     GameRun run({"--user=  ace  ", "--demo"});
     EXPECT_EQ(run.game->net_world->user, "ace");
     EXPECT_TRUE(run.game->net_world->device_login);
-    EXPECT_TRUE(run.game->player->autopilot);
+    EXPECT_TRUE(run.game->player->auto_pilot);
     EXPECT_TRUE(run.game->_unattended);
     EXPECT_TRUE(tol::Launch::extra.empty());
     EXPECT_EQ(run.game->net_world->arena_match, "");
@@ -395,13 +398,15 @@ TEST(GameHotkeys, PlayKeysReachTheHero) {
     Game* g = run.game;
     tol::Hero* hero = g->player.get();
     run.driver.tap_key(eng::Key::SPACE);
-    EXPECT_EQ(hero->attacks, 1);
+    EXPECT_EQ(g->hud->message, "No enemy nearby");
     run.driver.tap_key(eng::Key::T);
     EXPECT_TRUE(hero->auto_hunt);
+    const std::string fourth = eng::jstr(hero->bar_skill(3), "id");
+    ASSERT_FALSE(fourth.empty());
     run.driver.tap_key(eng::Key::NUM_4);
-    EXPECT_EQ(hero->last_skill, 4);
+    EXPECT_GT(hero->cd_left(fourth), 0.0);
     run.driver.tap_key(eng::Key::TAB);
-    EXPECT_EQ(hero->skill_page, 1);
+    EXPECT_EQ(hero->page, 1);
     run.driver.tap_key(eng::Key::H);
     EXPECT_FALSE(hero->doll->show_helmet);
     run.driver.tap_key(eng::Key::R);
@@ -411,8 +416,9 @@ TEST(GameHotkeys, PlayKeysReachTheHero) {
     run.driver.tap_key(eng::Key::ENTER);
     EXPECT_EQ(g->hud->chat->window_opens, 1);
     // Repeats are ignored.
+    g->hud->message.clear();
     run.driver.press_key(eng::Key::SPACE, true);
-    EXPECT_EQ(hero->attacks, 1);
+    EXPECT_EQ(g->hud->message, "");
 }
 
 TEST(GameHotkeys, NothingWhileATextFieldHasFocus) {
@@ -421,9 +427,9 @@ TEST(GameHotkeys, NothingWhileATextFieldHasFocus) {
     eng::Input::set_text_focus(true);
     for (eng::Key k : {eng::Key::SPACE, eng::Key::T, eng::Key::NUM_1, eng::Key::ENTER, eng::Key::R})
         run.driver.tap_key(k);
-    EXPECT_EQ(hero->attacks, 0);
+    EXPECT_EQ(run.game->hud->message.find("No enemy"), std::string::npos);
     EXPECT_FALSE(hero->auto_hunt);
-    EXPECT_EQ(hero->last_skill, 0);
+    for (const auto& [id, left] : hero->cd) EXPECT_EQ(left, 0.0) << id;
     EXPECT_EQ(hero->doll->race, "terran");
     EXPECT_EQ(run.game->hud->chat->window_opens, 0);
 }
@@ -470,7 +476,7 @@ TEST(GameTravel, TravelHandsTheMapOverAndReloadsTheMainScene) {
     Game* first = static_cast<Game*>(run.driver.tree().current_scene());
     eng::Handle<Game> first_alive(first);
     tol::Launch::extra = {"--race=zyra", "--map=asterra", "--at=1,2", "--channel=3"};
-    first->_travel->travel("virelia");
+    first->travel("virelia");
     std::vector<std::string> want = {"--race=zyra", "--map=virelia"};
     EXPECT_EQ(tol::Launch::extra, want);
     run.driver.step(40); // 0.67 s

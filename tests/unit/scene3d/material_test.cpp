@@ -163,7 +163,7 @@ TEST(Shader, ShippedSetDeclaresTheNamedUniforms) {
     EXPECT_EQ(Shader::load("vfx_additive")->find_uniform("edge")->type, UniformType::VEC4);
     EXPECT_EQ(Shader::load("vfx_additive")->render_state().blend, BlendMode::PREMUL);
     EXPECT_EQ(Shader::load("blob_shadow")->render_state().blend, BlendMode::MIX);
-    EXPECT_EQ(Shader::load("ink_outline")->render_state().cull, CullMode::FRONT);
+    EXPECT_EQ(Shader::load("ink_outline")->render_state().cull, CullMode::NONE);
     EXPECT_EQ(Material(Shader::load("blob_shadow")).uniform_as<float>("strength"), 0.6f);
 }
 

@@ -120,7 +120,7 @@ TEST_F(UiTest, FlowWrapsOntoNewLines) {
     layout();
     EXPECT_EQ(flow->line_count(), 2);
     EXPECT_EQ(items[3]->position(), glm::vec2(0, 10));
-    EXPECT_EQ(flow->size().y, 20);
+    EXPECT_EQ(flow->get_combined_minimum_size().y, 20);
 }
 
 TEST_F(UiTest, CenterContainerCentresAtMinimumSize) {
@@ -162,7 +162,7 @@ TEST_F(UiTest, LabelMinimumWidthFollowsClipAndLineLimit) {
 
 TEST_F(UiTest, AnchorsFollowTheParentAndTheLayerScale) {
     auto* bar = root->add<Control>();
-    bar->set_anchors_preset(LayoutPreset::TOP_WIDE);
+    bar->set_anchors_preset(LayoutPreset::TOP_WIDE, true);
     bar->set_offset(SIDE_BOTTOM, 30);
     layout();
     EXPECT_EQ(bar->rect(), Rect2(0, 0, 800, 30));

@@ -17,6 +17,12 @@ protected:
         layout();
     }
     void layout() { gui->update_layout(); }
+    // Brings every pending draw list up to date, as a frame's drawing does.
+    void draw_all() {
+        layout();
+        eng::CanvasBatcher b;
+        b.record(driver.root());
+    }
     // Presses and releases the left button at a screen point.
     void click(glm::vec2 at) { driver.click(at); }
 

@@ -1,0 +1,1 @@
+set(BENCH_LIBS eng_scene3d eng_core)
