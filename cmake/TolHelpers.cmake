@@ -46,10 +46,13 @@ function(tol_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # gtest_discover_tests splits a list-valued ENVIRONMENT, so the test
+  # environment is set by running every test program through `cmake -E env`.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TOL_TEST_ENV}")
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${TOL_TEST_ENV}")
+    PROPERTIES LABELS ${T_LABEL})
   set_property(GLOBAL APPEND PROPERTY TOL_TESTS_${T_LABEL} ${name})
 endfunction()
 

@@ -1,6 +1,8 @@
 // BaseButton press logic.
 #include "engine/ui/base_button.hpp"
 
+#include <memory>
+
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_state.hpp"
 
@@ -56,27 +58,32 @@ BaseButton::DrawMode BaseButton::get_draw_mode() const {
 }
 
 void BaseButton::fire() {
+    std::weak_ptr<void> alive = life();
     if (_toggle) {
         _is_on = !_is_on;
         _toggled(_is_on);
         toggled.emit(_is_on);
+        if (alive.expired()) return;
     }
     _pressed();
-    pressed.emit();
+    if (!alive.expired()) pressed.emit();
 }
 
 void BaseButton::begin_press() {
     ++_held;
     queue_redraw();
+    // A listener may free the button; stop touching it then.
+    std::weak_ptr<void> alive = life();
     button_down.emit();
-    if (_action == ActionMode::PRESS) fire();
+    if (!alive.expired() && _action == ActionMode::PRESS) fire();
 }
 
 void BaseButton::end_press(bool inside, bool fire_allowed) {
     if (_held > 0) --_held;
     queue_redraw();
+    std::weak_ptr<void> alive = life();
     if (fire_allowed && inside && _action == ActionMode::RELEASE && !_disabled) fire();
-    button_up.emit();
+    if (!alive.expired()) button_up.emit();
 }
 
 void BaseButton::_gui_cancel() {

@@ -163,14 +163,12 @@ void Control::set_anchors_preset(LayoutPreset p, bool keep_offsets) {
 
 void Control::set_anchors_and_offsets_preset(LayoutPreset p, float margin) {
     set_anchors_preset(p, true);
-    glm::vec2 ps = parent_area_size();
     glm::vec2 sz = glm::max(_size, get_combined_minimum_size());
     // Edges on an anchor of 0 or 1 keep the margin; others centre the size.
     for (int axis = 0; axis < 2; ++axis) {
         Side lo = axis == 0 ? SIDE_LEFT : SIDE_TOP, hi = axis == 0 ? SIDE_RIGHT : SIDE_BOTTOM;
         float a0 = _anchor[lo], a1 = _anchor[hi];
         float len = axis == 0 ? sz.x : sz.y;
-        (void)ps;
         if (a0 == a1) {
             if (a0 == 0.0f) { _offset[lo] = margin; _offset[hi] = margin + len; }
             else if (a0 == 1.0f) { _offset[lo] = -margin - len; _offset[hi] = -margin; }

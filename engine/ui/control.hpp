@@ -207,6 +207,8 @@ protected:
     // The layer's view size changed (for top-level controls and those that ask).
     virtual void _viewport_resized() {}
 
+    // Subclasses that override these must call the Control versions (they
+    // register the control with its Gui).
     void _enter_tree() override;
     void _exit_tree() override;
 

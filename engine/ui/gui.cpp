@@ -420,6 +420,7 @@ bool Gui::deliver(Control* target, InputEvent& e, bool pointer) {
     for (Control* c = target; c; c = c->parent_control()) {
         if (!pointer || c->mouse_filter() != MouseFilter::IGNORE) {
             _accepted = false;
+            std::weak_ptr<void> alive = c->life();
             if (pointer) {
                 std::unique_ptr<InputEvent> local = localize(e, xform_inverse(c->screen_transform()));
                 if (local) {
@@ -431,6 +432,12 @@ bool Gui::deliver(Control* target, InputEvent& e, bool pointer) {
                 c->gui_input.emit(e);
                 if (!e.handled && !_accepted) c->_gui_input(e);
                 if (e.handled) _accepted = true;
+            }
+            if (alive.expired()) {
+                // Freed by its own handler: the event counts as taken.
+                e.handled = true;
+                _accepted = false;
+                return true;
             }
             if (_accepted) {
                 e.handled = true;

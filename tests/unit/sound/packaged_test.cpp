@@ -254,7 +254,7 @@ TEST_F(PackagedServiceTest, EveryPackagedMapHasMusicAndAmbience) {
 
 // The sound names among the string literals of a call's first argument: the
 // whole argument, or the arms of a choice (`crit ? "crit" : "hit"`), not the
-// texts it compares against.
+// texts it compares against nor the pieces of a name made at run time.
 std::vector<std::string> names_in_first_argument(const std::string& text, std::size_t open) {
     std::vector<std::string> out;
     int depth = 0;
@@ -265,7 +265,12 @@ std::vector<std::string> names_in_first_argument(const std::string& text, std::s
             std::size_t j = i + 1;
             while (j < text.size() && text[j] != '"')
                 j += text[j] == '\\' ? 2 : 1;
-            if (depth == 0 && (before == '(' || before == '?' || before == ':')) out.push_back(text.substr(i + 1, j - i - 1));
+            std::size_t k = j + 1;
+            while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k])))
+                ++k;
+            const bool joined = k < text.size() && text[k] == '+'; // a name made at run time
+            if (depth == 0 && !joined && (before == '(' || before == '?' || before == ':'))
+                out.push_back(text.substr(i + 1, j - i - 1));
             i = j;
             before = '"';
             continue;

@@ -340,3 +340,20 @@ TEST_F(UiTest, KeysGoToTheFocusOwnerAndTabMovesFocus) {
     a->hide();
     EXPECT_EQ(gui->focus_owner(), nullptr);
 }
+
+TEST_F(UiTest, AButtonFreedByItsOwnPressHandlerIsSafe) {
+    auto* holder = root->add<VBoxContainer>();
+    auto* b = holder->add<Button>("Leave");
+    holder->set_size({100, 40});
+    layout();
+    bool freed = false;
+    b->pressed.connect([&] {
+        std::unique_ptr<Node> gone = holder->remove_child(b); // destroyed right here
+        freed = true;
+    });
+    click({10, 10});
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(holder->child_count(), 0);
+    EXPECT_EQ(gui->mouse_capture(), nullptr);
+    click({10, 10}); // nothing left there; no stale pointer is used
+}

@@ -5,6 +5,7 @@
 
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
+#include "engine/input/input.hpp"
 #include "ui/hp_bar.hpp"
 
 using tol::HpBar;
