@@ -105,6 +105,8 @@ Gui* Gui::of(SceneTree* tree) {
 Gui::Gui(SceneTree& tree) : _tree(&tree) {
     tree.gui_input_hook = [this](InputEvent& e) { input(e); };
     tree.before_draw.connect(this, [this] { frame_tick(); });
+    // Changes made by the end-of-frame work are laid out before the frame is drawn.
+    tree.frame_ended.connect(this, [this] { update_layout(); });
 }
 
 Gui::~Gui() = default;
@@ -112,11 +114,14 @@ Gui::~Gui() = default;
 // --- registration and layout ----------------------------------------------------
 
 void Gui::add_control(Control* c) {
-    if (!c->parent_control()) _top.push_back(c);
+    if (!c->parent_control()) {
+        _top.push_back(c);
+        _roots_dirty = true;
+    }
 }
 
 void Gui::remove_control(Control* c) {
-    std::erase(_top, c);
+    if (std::erase(_top, c) > 0) _roots_dirty = true;
     drop_if_inside(_focus, c);
     drop_if_inside(_hover, c);
     drop_if_inside(_capture, c);
@@ -222,17 +227,38 @@ void Gui::collect_roots(Node* n, int layer, std::vector<std::pair<int, Control*>
 }
 
 Control* Gui::control_at(glm::vec2 sp) const {
+    // Top-level controls in tree order, found again only when one came or went
+    // (the world's nodes are not walked for every pointer event).
+    if (_roots_dirty) {
+        _roots.clear();
+        std::vector<std::pair<int, Control*>> found;
+        collect_all_roots(_tree->root(), found);
+        for (auto& f : found) _roots.push_back(f.second);
+        _roots_dirty = false;
+    }
     std::vector<std::pair<int, Control*>> roots;
-    collect_roots(_tree->root(), 0, roots);
+    roots.reserve(_roots.size());
+    for (Control* c : _roots) {
+        CanvasLayer* l = c->get_canvas_layer();
+        roots.emplace_back(l ? l->layer() : 0, c);
+    }
     std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         Control* c = it->second;
-        if (!c->is_visible()) continue;
+        if (!c->is_visible_in_tree()) continue;
         glm::mat3 base = c->get_canvas_transform();
         if (CanvasItem* p = c->get_parent_item()) base = base * p->get_global_transform();
         if (Control* r = hit(c, sp, base)) return r;
     }
     return nullptr;
+}
+
+void Gui::collect_all_roots(Node* n, std::vector<std::pair<int, Control*>>& out) const {
+    for (int i = 0, cnt = n->child_count(); i < cnt; ++i) {
+        Node* ch = n->child(i);
+        if (auto* c = dynamic_cast<Control*>(ch)) out.emplace_back(0, c);
+        else collect_all_roots(ch, out);
+    }
 }
 
 Control* Gui::touch_capture(int index) const {
@@ -383,7 +409,6 @@ void Gui::show_tooltip() {
     glm::vec2 s(1.0f);
     if (CanvasLayer* ol = h->get_canvas_layer()) s = ol->scale();
     if (s.x <= 0 || s.y <= 0) s = glm::vec2(1.0f);
-    layer->set_scale(s);
     std::unique_ptr<Control> tip = h->make_custom_tooltip(_tooltip_text);
     if (!tip) {
         auto panel = std::make_unique<PanelContainer>("Tooltip");
@@ -396,14 +421,15 @@ void Gui::show_tooltip() {
     for (int i = 0; i < tip->child_count(); ++i)
         if (auto* c = dynamic_cast<Control*>(tip->child(i))) c->set_mouse_filter(MouseFilter::IGNORE);
     if (ThemeRef t = h->find_theme()) tip->set_theme(t);
+    tip->set_scale(s); // the hovered control's layer scale; the popup layer itself is unscaled
     Control* raw = layer->add_child(std::move(tip));
     raw->reset_size();
     update_layout();
-    glm::vec2 view = CanvasView::size() / s;
-    glm::vec2 at = _mouse / s + glm::vec2(10.0f, 16.0f);
-    glm::vec2 sz = raw->size();
+    glm::vec2 view = CanvasView::size();
+    glm::vec2 sz = raw->size() * s;
+    glm::vec2 at = _mouse + glm::vec2(10.0f, 16.0f) * s;
     if (at.x + sz.x > view.x) at.x = std::max(0.0f, view.x - sz.x);
-    if (at.y + sz.y > view.y) at.y = std::max(0.0f, _mouse.y / s.y - sz.y - 4.0f);
+    if (at.y + sz.y > view.y) at.y = std::max(0.0f, _mouse.y - sz.y - 4.0f * s.y);
     raw->set_position(glm::floor(at));
     _tooltip = Handle<Control>(raw);
     _tooltip_owner = Handle<Control>(h);

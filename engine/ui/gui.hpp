@@ -84,6 +84,7 @@ private:
 
     Control* hit(Control* c, glm::vec2 sp, const glm::mat3& parent_xf) const;
     void collect_roots(Node* n, int layer, std::vector<std::pair<int, Control*>>& out) const;
+    void collect_all_roots(Node* n, std::vector<std::pair<int, Control*>>& out) const;
     bool deliver(Control* target, InputEvent& e, bool pointer);
     bool intercept(Control* target, InputEvent& e, int touch_index);
     void set_hover(Control* c);
@@ -95,6 +96,8 @@ private:
 
     SceneTree* _tree;
     std::vector<Control*> _top; // controls whose parent is not a control
+    mutable std::vector<Control*> _roots; // the same in tree order
+    mutable bool _roots_dirty = true;
     std::vector<Handle<Control>> _queue;
     bool _in_layout = false;
     glm::vec2 _last_view{-1.0f};

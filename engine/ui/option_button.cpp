@@ -83,11 +83,12 @@ void OptionButton::_pressed() {
     for (auto& it : _items) p->add_item(it.text);
     p->set_selected(_selected);
     Rect2 r = screen_rect();
-    glm::vec2 ps = p->get_combined_minimum_size();
     glm::vec2 s(1.0f);
     if (CanvasLayer* l = get_canvas_layer()) s = l->scale();
-    // The popup sizes itself in layer units; the rectangle is in screen pixels.
-    p->popup(Rect2(glm::vec2(r.position.x, r.position.y + r.size.y), glm::vec2(std::max(r.size.x, ps.x * s.x), ps.y * s.y)), this);
+    if (ThemeRef t = find_theme(); t && t != p->theme()) p->set_theme(t);
+    // The list's size is in layer units; the popup rectangle is in screen pixels.
+    glm::vec2 ps = p->get_combined_minimum_size() * s;
+    p->popup(Rect2(glm::vec2(r.position.x, r.position.y + r.size.y), glm::vec2(std::max(r.size.x, ps.x), ps.y)), this);
 }
 
 void OptionButton::_draw() {

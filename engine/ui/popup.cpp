@@ -18,15 +18,16 @@ void Popup::popup(const Rect2& screen_rect, const Control* owner) {
         if (parent()) reparent(layer);
         else return; // must be owned by someone first
     }
-    glm::vec2 s = layer->scale();
+    // The popup layer is unscaled; the popup takes its owner's layer scale
+    // itself, so popups of differently scaled layers can be open together.
+    glm::vec2 s(1.0f);
     if (owner) {
         if (ThemeRef t = owner->find_theme(); t && t != theme()) set_theme(t);
         if (CanvasLayer* ol = owner->get_canvas_layer()) s = ol->scale();
-        else s = glm::vec2(1.0f);
-        layer->set_scale(s);
     }
-    glm::vec2 inv(s.x > 0 ? 1.0f / s.x : 1.0f, s.y > 0 ? 1.0f / s.y : 1.0f);
-    set_rect(Rect2(screen_rect.position * inv, screen_rect.size * inv));
+    if (s.x <= 0.0f || s.y <= 0.0f) s = glm::vec2(1.0f);
+    set_scale(s);
+    set_rect(Rect2(screen_rect.position, screen_rect.size / s));
     show();
     raise_to_front();
     _open = true;

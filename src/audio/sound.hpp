@@ -1,7 +1,5 @@
-// Sound: the run-wide audio service. Music and ambience by map id with
-// cross-fades and automatic boss music, interface and world one-shots by name
-// with rate limits, skill sounds with class fallbacks, named loops, and the
-// volumes of the game's buses. What to play comes from data/audio_map.json.
+// Sound: the run-wide audio service: music and ambience by map, one-shots,
+// skill sounds and loops by name (from data/audio_map.json), and bus volumes.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-// Writes the stand-in environment pictures (ground tile, crystal, rock) into
+// Writes the stand-in pictures (ground tile, crystal, rock, the two monsters) into
 // a content overlay folder. Deterministic: the same bytes on every run.
 #include <stb_image_write.h>
 
@@ -122,6 +122,63 @@ Picture rock() {
     return p;
 }
 
+// Monster stand-ins, feet at the bottom edge. A skitter: a crimson beetle
+// body on six thin legs with two pale eyes.
+Picture skitter() {
+    const int w = 30, h = 22;
+    Picture p(w, h);
+    const float cx = 15, cy = 11, rx = 10, ry = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            // Legs: three slanted strokes on each side, down to the feet.
+            for (int i = 0; i < 3; ++i) {
+                const float lx = cx + (i - 1) * 5.0f;
+                for (int side = -1; side <= 1; side += 2) {
+                    const float t = (fy - cy) / (h - 1 - cy);
+                    if (t < 0.0f || t > 1.0f) continue;
+                    const float px = lx + side * (4.0f + 6.0f * t);
+                    if (std::abs(fx - px) < 0.8f) p.set(x, y, 0.35f, 0.1f, 0.16f, 1.0f);
+                }
+            }
+            const float dx = (fx - cx) / rx, dy = (fy - cy) / ry;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 1.0f) continue;
+            const float light = std::clamp(0.9f - 0.4f * dx - 0.6f * dy, 0.3f, 1.2f);
+            const float a = std::clamp((1.0f - d) * rx, 0.0f, 1.0f);
+            p.set(x, y, 0.82f * light, 0.29f * light, 0.42f * light, a);
+            // Eyes.
+            for (int side = -1; side <= 1; side += 2) {
+                const float ex = fx - (cx + side * 3.5f), ey = fy - (cy - 2.5f);
+                if (ex * ex + ey * ey < 2.2f) p.set(x, y, 1.0f, 1.0f, 0.8f, 1.0f);
+            }
+        }
+    return p;
+}
+
+// A gloop: a teal slime dome, flat at the base, with a glossy highlight.
+Picture gloop() {
+    const int w = 32, h = 26;
+    Picture p(w, h);
+    const float cx = 16, base = 24, rx = 14, ry = 20;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float fx = x + 0.5f, fy = y + 0.5f;
+            if (fy > base + 1.0f) continue;
+            const float dx = (fx - cx) / rx, dy = (fy - base) / ry;
+            const float wobble = 1.0f + 0.05f * std::sin(fx * 0.9f);
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > wobble) continue;
+            const float light = std::clamp(1.0f - 0.35f * dx + 0.5f * dy, 0.35f, 1.2f);
+            const float a = std::clamp((wobble - d) * rx, 0.0f, 1.0f) * 0.95f;
+            float r = 0.25f * light, g = 0.78f * light, b = 0.72f * light;
+            const float hx = fx - (cx - 5.0f), hy = fy - (base - 14.0f);
+            if (hx * hx * 0.6f + hy * hy < 6.0f) r = g = b = 0.95f;
+            p.set(x, y, r, g, b, a);
+        }
+    return p;
+}
+
 bool write(const std::filesystem::path& path, const Picture& p) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -141,5 +198,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path env = std::filesystem::path(argv[1]) / "art" / "env";
     bool ok = write(env / "ground.png", ground()) && write(env / "crystal.png", crystal()) && write(env / "rock.png", rock());
+    const std::filesystem::path enemies = std::filesystem::path(argv[1]) / "art" / "enemies";
+    ok = ok && write(enemies / "skitter.png", skitter()) && write(enemies / "gloop.png", gloop());
     return ok ? 0 : 1;
 }

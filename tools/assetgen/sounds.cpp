@@ -1,9 +1,11 @@
-// tol_soundgen: writes the stand-in sounds that the sound map names, as Ogg
-// Vorbis, into a content overlay. Every file has a recipe of its own (ui/,
-// sfx/, loops/) or one made from its name (skills/, music/, amb/); the same
-// map gives the same bytes on every run.
+// tol_soundgen: synthesizes every sound file the sound map names and writes
+// it as Ogg Vorbis into a content overlay; the same map gives the same bytes.
 //
 //   tol_soundgen <audio_map.json> <overlay-dir> <stamp-file>
+//
+// Files of ui/, sfx/ and loops/ have recipes of their own; skills/<class>/<id>,
+// music/<key> and amb/<map id> are made from their names, so a new map or
+// skill needs no new code.
 #include <algorithm>
 #include <atomic>
 #include <cmath>

@@ -1,8 +1,5 @@
-// Synth: the small offline synthesizer behind the stand-in sounds. Notes of
-// plain or FM oscillators and band-passed noise with glides, envelopes and
-// per-note filters, mixed into a mono or stereo buffer; whole-buffer filters,
-// echo and saturation. A loop buffer is a ring: a note running past the end
-// comes back in at the start, so every loop joins without a seam.
+// Synth: the small offline synthesizer behind the stand-in sounds: notes of
+// oscillators and filtered noise mixed into a buffer, and effects over it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +41,8 @@ struct Note {
     double detune = 8.0;
 };
 
+// A loop buffer is a ring: a note running past the end comes back in at the
+// start, so a loop joins without a seam.
 class Synth {
 public:
     Synth(int rate, int channels, double seconds, bool loop = false, std::uint32_t seed = 1);

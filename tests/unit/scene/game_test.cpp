@@ -467,7 +467,8 @@ TEST(Scenes, BothScenesAreRegistered) {
 
 namespace {
 
-TEST(GameTravel, TravelHandsTheMapOverAndReloadsTheMainScene) {
+// Travel only goes to maps whose data file is packaged: testmap is.
+TEST_F(GameMapTest, TravelHandsTheMapOverAndReloadsTheMainScene) {
     GameRun run({"--offline", "--map=asterra"});
     tol::register_scenes(run.driver.tree());
     // Reloading needs the scene to have come from its registered name.
@@ -476,8 +477,8 @@ TEST(GameTravel, TravelHandsTheMapOverAndReloadsTheMainScene) {
     Game* first = static_cast<Game*>(run.driver.tree().current_scene());
     eng::Handle<Game> first_alive(first);
     tol::Launch::extra = {"--race=zyra", "--map=asterra", "--at=1,2", "--channel=3"};
-    first->travel("virelia");
-    std::vector<std::string> want = {"--race=zyra", "--map=virelia"};
+    first->travel("testmap");
+    std::vector<std::string> want = {"--race=zyra", "--map=testmap"};
     EXPECT_EQ(tol::Launch::extra, want);
     run.driver.step(40); // 0.67 s
     EXPECT_TRUE(first_alive);

@@ -357,3 +357,35 @@ TEST_F(UiTest, AButtonFreedByItsOwnPressHandlerIsSafe) {
     EXPECT_EQ(gui->mouse_capture(), nullptr);
     click({10, 10}); // nothing left there; no stale pointer is used
 }
+
+TEST_F(UiTest, PopupsAndTooltipsTakeTheScaleOfTheirOwnersLayer) {
+    auto* layer = driver.root()->add<CanvasLayer>();
+    layer->set_scale({2, 2});
+    auto* hud = layer->add<Control>();
+    hud->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    hud->set_mouse_filter(MouseFilter::IGNORE);
+    auto* ob = hud->add<OptionButton>();
+    ob->add_item("Windowed");
+    ob->add_item("Fullscreen");
+    ob->set_rect(Rect2(10, 10, 100, 24));
+    ob->set_tooltip_text("Window mode");
+    layout();
+    Rect2 br = ob->screen_rect();
+    driver.move_mouse(br.center());
+    driver.step(40);
+    ASSERT_NE(gui->tooltip(), nullptr);
+    EXPECT_EQ(gui->tooltip()->scale(), glm::vec2(2, 2));
+    EXPECT_GT(gui->tooltip()->screen_rect().position.x, br.center().x);
+    int chosen = -1;
+    ob->item_selected.connect([&](int i) { chosen = i; });
+    click(br.center());
+    ASSERT_TRUE(ob->is_popup_open());
+    layout();
+    Rect2 pr = ob->popup()->screen_rect();
+    EXPECT_EQ(pr.position, glm::vec2(br.position.x, br.end().y));
+    EXPECT_GE(pr.size.x, br.size.x);
+    float item_h = ob->popup()->item_height() * 2.0f;
+    float top = ob->popup()->get_theme_stylebox("panel")->get_margin(SIDE_TOP) * 2.0f;
+    click({pr.position.x + 8, pr.position.y + top + item_h * 1.5f});
+    EXPECT_EQ(chosen, 1);
+}
