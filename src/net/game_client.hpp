@@ -1,4 +1,4 @@
-// GameClient (Part 3.110): accounts, sessions and client RPCs over HTTP(S);
+// GameClient: accounts, sessions and client RPCs over HTTP(S);
 // the wire format is docs/protocol.md. Results arrive on the main loop (in
 // eng::net::poll()) through eng::Future; every one may be an error instead.
 // The server key is given by the caller (a setting); tokens and passwords go

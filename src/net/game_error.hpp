@@ -1,4 +1,4 @@
-// GameError and the result objects of the game-server client (Part 3.110).
+// GameError and the result objects of the game-server client.
 // Every asynchronous operation gives one of these; none raises.
 #pragma once
 #include <cstdint>

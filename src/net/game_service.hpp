@@ -1,4 +1,4 @@
-// GameService (Part 3.110): the one global service object that makes clients
+// GameService: the one global service object that makes clients
 // and sockets.
 #pragma once
 #include <memory>

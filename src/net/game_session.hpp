@@ -1,4 +1,4 @@
-// GameSession (Part 3.110): a session token and refresh token with the
+// GameSession: a session token and refresh token with the
 // claims read from the token itself (docs/protocol.md, "Tokens"). The expiry
 // tests compare those claims with the Unix clock: eng::Clock::unix_time()
 // (manual in tests) unless set_clock() gave another.

@@ -1,4 +1,4 @@
-// GameSocket (Part 3.110): the realtime socket of a client, a WebSocket with
+// GameSocket: the realtime socket of a client, a WebSocket with
 // the JSON envelope of docs/protocol.md. Events and results arrive on the
 // main loop. Frames that are not valid envelopes are dropped and counted
 // (dropped_frames()); the socket never fails on them.
