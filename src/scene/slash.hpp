@@ -22,6 +22,7 @@ public:
     eng::Color color{0.37f, 0.9f, 1.0f};
     float radius = 20.0f;
     float angle = 0.0f;
+    // Seconds on screen. Hides Node::life(): hold a slash through Handle<Node2D>.
     double life = 0.14;
     bool ring = false;
     std::string skill;

@@ -91,9 +91,9 @@ TEST(BarsRender, MonstersWithBarsAroundTheHeroAndANumber) {
     const glm::vec2 bar = hurt->position() + glm::vec2(-12.5f + 4.0f, tol::Enemy::BAR_Y);
     Px fill = at(bar);
     EXPECT_GT(fill.r, fill.g + 60) << fill.r << "," << fill.g << "," << fill.b;
-    // Its right end is the drained or empty part, darker than the fill.
-    Px empty = at(hurt->position() + glm::vec2(10.5f, tol::Enemy::BAR_Y));
-    EXPECT_LT(empty.r, fill.r);
+    // Its right end still shows the damage trail, yellow-orange rather than red.
+    Px trail = at(hurt->position() + glm::vec2(10.5f, tol::Enemy::BAR_Y));
+    EXPECT_GT(trail.g, fill.g + 60) << trail.r << "," << trail.g << "," << trail.b;
     // The untouched regular shows no bar: the picture's background there.
     Px none = at(mobs[3]->position() + glm::vec2(0.0f, tol::Enemy::BAR_Y));
     EXPECT_LT(std::abs(none.r - 41) + std::abs(none.g - 51), 30) << none.r << "," << none.g << "," << none.b;

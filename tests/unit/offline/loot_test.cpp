@@ -101,12 +101,12 @@ TEST(Slash, TwoDArcSweepsInAThirdOfItsLifeAndEnds) {
     eng::HeadlessDriver d;
     Slash::Look look;
     look.life = 0.3;
-    eng::Handle<Slash> s(Slash::make(d.root(), {10, 10}, look));
+    eng::Handle<eng::Node2D> s(Slash::make(d.root(), {10, 10}, look));
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->is_visible());
     d.step(6); // 0.1 s
     ASSERT_TRUE(s);
-    EXPECT_NEAR(s->_clock, 0.1, 1e-9);
+    EXPECT_NEAR(static_cast<Slash*>(s.get())->_clock, 0.1, 1e-9);
     d.step(12);
     EXPECT_FALSE(s);
 }
@@ -125,7 +125,7 @@ TEST(Slash, WithThe3DViewItHandsOverAndNeverDraws) {
     look.ring = true;
     look.radius = 44;
     look.skill = "arc_nova";
-    eng::Handle<Slash> s(Slash::make(d.root(), {0, 0}, look));
+    eng::Handle<eng::Node2D> s(Slash::make(d.root(), {0, 0}, look));
     EXPECT_EQ(kind, "ring");
     EXPECT_DOUBLE_EQ(eng::jnum(props, "radius"), 44.0);
     EXPECT_EQ(eng::jstr(props, "skill"), "arc_nova");
