@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/canvas/canvas_item.hpp"
 #include "engine/core/clock.hpp"
@@ -45,10 +46,18 @@ void Hero::_enter_tree() {
     add_to_group("player");
 }
 
+void Hero::_exit_tree() {
+    // The lock ring lives on the actor layer; it goes with the hero.
+    if (eng::Node2D* m = _mark.get()) m->queue_free();
+    _mark.reset();
+    eng::Node2D::_exit_tree();
+}
+
 void Hero::_ready() {
     if (!doll) {
-        auto* d = add<PaperDoll>();
-        doll = d;
+        auto fig = std::make_unique<PaperDoll>();
+        fig->shared_world = World3DView::inst() != nullptr;
+        doll = add_child(std::move(fig));
         set_class(cls);
     }
 }

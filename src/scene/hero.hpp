@@ -172,6 +172,7 @@ public:
 
     void _enter_tree() override;
     void _ready() override;
+    void _exit_tree() override;
     void _process(double delta) override;
 
 private:

@@ -1,6 +1,7 @@
 // Loot: toss, hop, bob, the chip's pulse, the magnet and the puppet's vanish.
 #include "scene/loot.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/canvas/camera_2d.hpp"
@@ -23,10 +24,11 @@ bool carries_camera(const eng::Node* n) {
 
 void Loot::_enter_tree() {
     eng::Node2D::_enter_tree();
-    if (!_sprite) {
-        _sprite = add<eng::Sprite>("Sprite");
-        _sprite->set_texture(eng::Texture::load("art/items/" + kind + ".png"));
-    }
+    if (!_sprite)
+        if (auto tex = eng::Texture::load("art/items/" + kind + ".png")) {
+            _sprite = add<eng::Sprite>("Sprite");
+            _sprite->set_texture(tex);
+        }
     eng::Rng& r = eng::rng();
     if (!puppet) {
         const double a = r.randf_range(0.0, 2.0 * M_PI);
@@ -48,11 +50,13 @@ void Loot::_process(double delta) {
         }
     }
     if (_sprite) {
-        _sprite->set_position(glm::vec2(0.0f, -static_cast<float>(_height + 5.0 + std::sin(age * 5.0))));
+        _sprite->set_position(glm::vec2(0.0f, -lift()));
         if (kind == "chip") {
             const float p = static_cast<float>(1.2 + 0.4 * std::sin(age * 8.0));
             _sprite->set_modulate(eng::Color(p, p, p, p));
         }
+    } else {
+        queue_redraw();
     }
 
     eng::Node2D* t = target.get();
@@ -69,6 +73,24 @@ void Loot::_process(double delta) {
         const float step = std::min(l, MAGNET_SPEED * static_cast<float>(delta));
         set_position(position() + to / l * step);
     }
+}
+
+float Loot::lift() const { return static_cast<float>(_height + 5.0 + std::sin(age * 5.0)); }
+
+void Loot::_draw() {
+    if (_sprite) return;
+    const glm::vec2 c(0.0f, -lift());
+    draw_circle(glm::vec2(0.0f), 4.0f, eng::Color(0, 0, 0, 0.25f));
+    if (kind == "coin") {
+        draw_circle(c, 4.5f, eng::Color::from_hex("ffd166"));
+        draw_circle(c, 4.5f, eng::Color::from_hex("b8860b"), false, 1.0f);
+        return;
+    }
+    const float p = static_cast<float>(1.2 + 0.4 * std::sin(age * 8.0));
+    const eng::Color glow = eng::Color::from_hex("7ef9ff");
+    const eng::Color col(std::min(1.0f, glow.r * p), std::min(1.0f, glow.g * p), std::min(1.0f, glow.b * p),
+                         std::min(1.0f, p));
+    draw_colored_polygon({c + glm::vec2(0, -6), c + glm::vec2(5, 0), c + glm::vec2(0, 6), c + glm::vec2(-5, 0)}, col);
 }
 
 void Loot::vanish(eng::Node2D* collector) {

@@ -50,6 +50,11 @@ public:
 
     void _enter_tree() override;
     void _process(double delta) override;
+    // Without a picture for the kind: a coin disc or a chip diamond.
+    void _draw() override;
+
+private:
+    float lift() const;
 };
 
 } // namespace tol

@@ -63,8 +63,6 @@ void Enemy::_enter_tree() {
     }
 }
 
-void Enemy::_exit_tree() { eng::Node2D::_exit_tree(); }
-
 void Enemy::_process(double delta) {
     if (dead) return;
     if (puppet) puppet_step(delta);

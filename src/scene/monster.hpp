@@ -80,7 +80,6 @@ public:
     eng::Color death_color() const;
 
     void _enter_tree() override;
-    void _exit_tree() override;
     void _process(double delta) override;
 
 private:

@@ -48,7 +48,8 @@ std::vector<std::string> class_ids() {
     std::string text;
     EXPECT_TRUE(eng::Content::read_text("data/classes.json", text));
     std::vector<std::string> out;
-    for (const auto& c : eng::jget(eng::json_parse(text), "order"))
+    const eng::Json table = eng::json_parse(text);
+    for (const auto& c : eng::jget(table, "order"))
         out.push_back(c.get<std::string>());
     return out;
 }
