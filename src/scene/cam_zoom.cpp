@@ -22,8 +22,12 @@ namespace tol {
 
 namespace {
 
-double clamp_zoom(double f) { return std::clamp(f, CamZoom::MIN, CamZoom::MAX); }
-bool about_equal(double a, double b) { return std::abs(a - b) < 1e-4; }
+double clamp_zoom(double f) {
+    return std::clamp(f, CamZoom::MIN, CamZoom::MAX);
+}
+bool about_equal(double a, double b) {
+    return std::abs(a - b) < 1e-4;
+}
 
 // A number option's value; false when it is not a whole number text.
 bool parse_number(const std::string& s, double& out) {
@@ -75,18 +79,23 @@ void CamZoom::_enter_tree() {
     apply();
 }
 
-void CamZoom::_exit_tree() { cam = nullptr; }
+void CamZoom::_exit_tree() {
+    cam = nullptr;
+}
 
 void CamZoom::scale_label(eng::Node* n) const {
     const glm::vec2 s(static_cast<float>(factor));
-    if (auto* n2 = dynamic_cast<eng::Node2D*>(n)) n2->set_scale(s);
-    else if (auto* c = dynamic_cast<eng::Control*>(n)) c->set_scale(s);
+    if (auto* n2 = dynamic_cast<eng::Node2D*>(n))
+        n2->set_scale(s);
+    else if (auto* c = dynamic_cast<eng::Control*>(n))
+        c->set_scale(s);
 }
 
 void CamZoom::apply() {
     if (cam) cam->set_zoom(glm::vec2(static_cast<float>(1.0 / factor)));
     if (eng::SceneTree* t = tree())
-        for (eng::Node* n : t->get_nodes_in_group("zoom_text")) scale_label(n);
+        for (eng::Node* n : t->get_nodes_in_group("zoom_text"))
+            scale_label(n);
 }
 
 void CamZoom::from_settings(double f) {
@@ -160,7 +169,8 @@ void CamZoom::_unhandled_input(eng::InputEvent& event) {
         user_change(target * std::pow(STEP, sign * steps));
         event.handled = true;
     } else if (auto* m = dynamic_cast<eng::InputEventMagnifyGesture*>(&event)) {
-        if (_touches.size() < 2 && m->factor > 0 && !over_ui(m->position, true)) user_change(target / m->factor);
+        if (_touches.size() < 2 && m->factor > 0 && !over_ui(m->position, true))
+            user_change(target / m->factor);
     } else if (auto* t = dynamic_cast<eng::InputEventScreenTouch*>(&event)) {
         if (!t->pressed || t->index == joystick_finger() || over_ui(t->position, false)) return;
         _touches[t->index] = t->position;

@@ -11,14 +11,14 @@
 namespace eng {
 class Camera2D;
 struct InputEvent;
-}
+} // namespace eng
 
 namespace tol {
 
 class Game;
 
 class CamZoom : public eng::Node {
-public:
+  public:
     static constexpr double MIN = 0.5;
     static constexpr double MAX = 2.2;
     static constexpr double STEP = 1.1;
@@ -52,7 +52,7 @@ public:
     void _input(eng::InputEvent& event) override;
     void _unhandled_input(eng::InputEvent& event) override;
 
-private:
+  private:
     void apply();
     void scale_label(eng::Node* n) const;
     void user_change(double f);

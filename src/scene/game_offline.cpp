@@ -11,12 +11,12 @@
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "rules/inventory.hpp"
-#include "scene/game.hpp"
-#include "scene/loot.hpp"
 #include "scene/fx.hpp"
+#include "scene/game.hpp"
 #include "scene/hero.hpp"
-#include "standin/map_builder.hpp"
+#include "scene/loot.hpp"
 #include "scene/monster.hpp"
+#include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/sound.hpp"
@@ -35,7 +35,9 @@ void say(const std::string& text, eng::Color c, bool big = false) {
     if (Fx* fx = Fx::get()) fx->message(text, c, big);
 }
 
-double running_seconds() { return static_cast<double>(eng::Clock::ticks_msec()) / 1000.0; }
+double running_seconds() {
+    return static_cast<double>(eng::Clock::ticks_msec()) / 1000.0;
+}
 
 const Game::RankRule& rank_rule(const std::string& rank) {
     static const Game::RankRule REGULAR;
@@ -97,7 +99,8 @@ int Game::spawn_level(const std::string& group_id) const {
     for (const eng::Json& z : zones) {
         if (!z.is_object() || eng::jstr(z, "id") != zone) continue;
         const eng::Json& levels = eng::jget(z, "levels");
-        if (levels.is_array() && !levels.empty()) return std::max(1, static_cast<int>(eng::as_num(levels[0], 1)));
+        if (levels.is_array() && !levels.empty())
+            return std::max(1, static_cast<int>(eng::as_num(levels[0], 1)));
     }
     return 1;
 }
@@ -121,7 +124,8 @@ void Game::spawn_attempt() {
             candidates.push_back(g);
         }
         if (candidates.empty()) return;
-        const auto& g = candidates[static_cast<std::size_t>(r.randi_range(0, static_cast<int>(candidates.size()) - 1))];
+        const auto& g =
+            candidates[static_cast<std::size_t>(r.randi_range(0, static_cast<int>(candidates.size()) - 1))];
         place = g.pos + random_dir() * static_cast<float>(r.randf() * g.radius);
         look = g.monster;
         group = g.id;
@@ -158,7 +162,8 @@ void Game::on_monster_died(Enemy* m) {
         _group_waits[m->group] = running_seconds() + rank_rule(m->rank).wait;
     const glm::vec2 at = m->position();
     const bool gloop = m->kind == "gloop";
-    for (int i = 0, n = gloop ? 3 : 1; i < n; ++i) drop_loot("coin", at);
+    for (int i = 0, n = gloop ? 3 : 1; i < n; ++i)
+        drop_loot("coin", at);
     const int tier = AccessoryData::tier_for_level(m->level);
     eng::Rng& r = eng::rng();
     if (r.randf() < (gloop ? 0.18 : 0.07)) drop_loot("chip", at, tier, m->rank, "");
@@ -213,7 +218,9 @@ void give_accessory(Game* g, PaperDoll* d, int t, const std::string& rank) {
         say("Bag: " + name, BAG_BLUE);
     } else {
         g->credits += static_cast<long long>(Game::SALVAGE_PER_TIER * t);
-        say(eng::format("Salvaged %s  +%d credits", name.c_str(), static_cast<int>(Game::SALVAGE_PER_TIER * t)), GREY);
+        say(eng::format("Salvaged %s  +%d credits", name.c_str(),
+                        static_cast<int>(Game::SALVAGE_PER_TIER * t)),
+            GREY);
     }
 }
 
@@ -242,7 +249,8 @@ void give_gear(Game* g, PaperDoll* d, int t, const std::string& rank) {
     if (t > worn || (t == worn && set != worn_set)) {
         if (worn > 0) {
             const GearPiece old = d->gear[slot];
-            if (!g->inventory->add(slot, worn_set, worn, static_cast<int>(eng::jint(old, "fg")), eng::jstr(old, "o")))
+            if (!g->inventory->add(slot, worn_set, worn, static_cast<int>(eng::jint(old, "fg")),
+                                   eng::jstr(old, "o")))
                 salvage_replaced(g, eng::format("T%d %s", worn, slot.c_str()), worn);
         }
         GearPiece piece = {{"set", set}, {"tier", t}};
@@ -272,14 +280,18 @@ void Game::on_loot_collected(Loot* loot) {
         return;
     }
     if (loot->what == "stone") {
-        if (inventory->add_stone()) say(eng::format("Option Stone (%d)", inventory->stone_count()), CYAN);
-        else say("Bag full: Option Stone lost", RED);
+        if (inventory->add_stone())
+            say(eng::format("Option Stone (%d)", inventory->stone_count()), CYAN);
+        else
+            say("Bag full: Option Stone lost", RED);
         return;
     }
     if (!d) return;
     const int t = std::clamp(loot->tier, 1, 5);
-    if (loot->what == "acc") give_accessory(this, d, t, loot->rank);
-    else give_gear(this, d, t, loot->rank);
+    if (loot->what == "acc")
+        give_accessory(this, d, t, loot->rank);
+    else
+        give_gear(this, d, t, loot->rank);
 }
 
 // ---- Loadouts ----
@@ -289,7 +301,8 @@ void Game::default_loadout() {
     PaperDoll* d = h ? h->doll.get() : nullptr;
     if (!d) return;
     d->gear = eng::Json::object();
-    for (const char* slot : SLOTS) d->gear[slot] = {{"set", "recruit"}, {"tier", 1}};
+    for (const char* slot : SLOTS)
+        d->gear[slot] = {{"set", "recruit"}, {"tier", 1}};
     d->weapon_tier = 1;
     d->forge = 0;
     d->refresh();
@@ -298,12 +311,14 @@ void Game::default_loadout() {
 void Game::offline_accessories(int tier) {
     Hero* h = player.get();
     if (PaperDoll* d = h ? h->doll.get() : nullptr) {
-        for (const auto& [slot, o] : TEST_OPTIONS) d->gear[slot] = {{"set", "acc"}, {"tier", tier}, {"fg", 0}, {"o", o}};
+        for (const auto& [slot, o] : TEST_OPTIONS)
+            d->gear[slot] = {{"set", "acc"}, {"tier", tier}, {"fg", 0}, {"o", o}};
         d->weapon_opts = "phys_atk_pct:2,crit_dmg:4,boss_dmg:1";
         d->refresh();
     }
     if (inventory->stone_count() == 0)
-        for (int i = 0; i < 3; ++i) inventory->add_stone();
+        for (int i = 0; i < 3; ++i)
+            inventory->add_stone();
     if (h) {
         h->refresh_max_hp();
         h->hp = h->max_hp;
@@ -315,18 +330,21 @@ void Game::demo_loadout() {
     PaperDoll* d = h ? h->doll.get() : nullptr;
     if (!d) return;
     static const std::pair<const char*, std::pair<const char*, int>> ARMOUR[6] = {
-        {"back", {"nova", 5}},      {"legs", {"vanguard", 4}}, {"boots", {"vanguard", 4}},
+        {"back", {"nova", 5}},      {"legs", {"vanguard", 4}},  {"boots", {"vanguard", 4}},
         {"chest", {"vanguard", 4}}, {"gloves", {"recruit", 3}}, {"helmet", {"nova", 5}}};
-    for (const auto& [slot, piece] : ARMOUR) d->gear[slot] = {{"set", piece.first}, {"tier", piece.second}};
+    for (const auto& [slot, piece] : ARMOUR)
+        d->gear[slot] = {{"set", piece.first}, {"tier", piece.second}};
     d->weapon_tier = 5;
     d->forge = 12;
     d->refresh();
     h->auto_pilot = true;
     credits = 999;
     static const std::pair<const char*, std::pair<const char*, int>> ITEMS[7] = {
-        {"chest", {"nova", 5}},  {"helmet", {"vanguard", 3}}, {"gloves", {"vanguard", 4}}, {"boots", {"nova", 2}},
-        {"legs", {"recruit", 1}}, {"back", {"vanguard", 4}},  {"chest", {"recruit", 2}}};
-    for (const auto& [slot, piece] : ITEMS) inventory->add(slot, piece.first, piece.second);
+        {"chest", {"nova", 5}},   {"helmet", {"vanguard", 3}}, {"gloves", {"vanguard", 4}},
+        {"boots", {"nova", 2}},   {"legs", {"recruit", 1}},    {"back", {"vanguard", 4}},
+        {"chest", {"recruit", 2}}};
+    for (const auto& [slot, piece] : ITEMS)
+        inventory->add(slot, piece.first, piece.second);
 }
 
 // ---- Forge ----
@@ -341,7 +359,9 @@ int Game::forge_of(const std::string& slot) const {
     return static_cast<int>(eng::jint(*it, "fg"));
 }
 
-long long Game::forge_cost(const std::string& slot) const { return 40LL * (std::max(0, forge_of(slot)) + 1); }
+long long Game::forge_cost(const std::string& slot) const {
+    return 40LL * (std::max(0, forge_of(slot)) + 1);
+}
 
 void Game::forge_item(const std::string& slot) {
     Hero* h = player.get();
@@ -373,8 +393,10 @@ void Game::forge_item(const std::string& slot) {
     credits -= cost;
     const bool ok = eng::rng().randf() < FORGE_CHANCE[static_cast<std::size_t>(level)];
     const int next = ok ? level + 1 : std::max(0, level - 1);
-    if (slot == "weapon") d->forge = next;
-    else d->gear[slot]["fg"] = next;
+    if (slot == "weapon")
+        d->forge = next;
+    else
+        d->gear[slot]["fg"] = next;
     d->refresh();
     Fx* fx = Fx::get();
     const glm::vec2 above = h->position() + glm::vec2(0.0f, -12.0f);

@@ -7,10 +7,10 @@
 #include "engine/io/io.hpp"
 #include "rules/class_data.hpp"
 #include "scene/arg_list.hpp"
-#include "scene/game.hpp"
-#include "scene/launch.hpp"
 #include "scene/fx.hpp"
+#include "scene/game.hpp"
 #include "scene/hero.hpp"
+#include "scene/launch.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
@@ -41,7 +41,8 @@ glm::vec2 south_of(const eng::Json& pos, double d) {
 std::vector<std::string> extra_without_place() {
     std::vector<std::string> kept;
     for (const std::string& a : Launch::extra)
-        if (!eng::starts_with(a, "--map=") && !eng::starts_with(a, "--at=") && !eng::starts_with(a, "--channel="))
+        if (!eng::starts_with(a, "--map=") && !eng::starts_with(a, "--at=") &&
+            !eng::starts_with(a, "--channel="))
             kept.push_back(a);
     return kept;
 }
@@ -91,7 +92,8 @@ void Game::cycle_class() {
     const auto& order = ClassData::order();
     if (order.empty()) return;
     auto it = std::find(order.begin(), order.end(), h->cls);
-    const std::string next = it == order.end() || std::next(it) == order.end() ? order.front() : *std::next(it);
+    const std::string next =
+        it == order.end() || std::next(it) == order.end() ? order.front() : *std::next(it);
     h->set_class(next);
     if (online && net_world) net_world->send_class(next);
     const eng::Json& def = ClassData::get_class_def(next);
@@ -129,7 +131,8 @@ std::optional<glm::vec2> Game::arrival_point() const {
 }
 
 std::optional<glm::vec2> Game::war_start_point() const {
-    if (!map || std::find(WAR_MAPS.begin(), WAR_MAPS.end(), map->map_id) == WAR_MAPS.end()) return std::nullopt;
+    if (!map || std::find(WAR_MAPS.begin(), WAR_MAPS.end(), map->map_id) == WAR_MAPS.end())
+        return std::nullopt;
     const Hero* h = player.get();
     const std::string want = "safe_" + ((h && h->doll) ? h->doll->race : std::string("terran")) + "_base";
     const eng::Json& spots = eng::jget(map->layout, "safe_spots");
@@ -171,7 +174,8 @@ void Game::check_portals() {
     } else if (online && _quest_level >= 0) {
         auto lv = MIN_LEVEL.find(to);
         const int need = lv == MIN_LEVEL.end() ? 1 : lv->second;
-        if (_quest_level < need) refusal = eng::format("%s needs level %d.", eng::title_case(to).c_str(), need);
+        if (_quest_level < need)
+            refusal = eng::format("%s needs level %d.", eng::title_case(to).c_str(), need);
     }
     if (refusal.empty()) {
         travel(to);

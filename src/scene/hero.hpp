@@ -161,8 +161,9 @@ public:
     // Skill effects ("bolt", "buff", "shield", "beam", "telegraph", "blast",
     // "cone", "heal") at a canvas point with their props; set by the effects
     // module, empty until then.
-    using EffectSpawn =
-        std::function<void(eng::Node* parent, const std::string& kind, glm::vec2 pos, const eng::Json& props)>;
+    // `follow` is the node a lasting effect stays on (the hero for buffs), else null.
+    using EffectSpawn = std::function<void(eng::Node* parent, const std::string& kind, glm::vec2 pos,
+                                           const eng::Json& props, eng::Node2D* follow)>;
     static EffectSpawn spawn_effect;
 
     int _combo = 0;
@@ -195,7 +196,7 @@ private:
     // A skill run: waits on the scene's timers, ends with the hero.
     eng::Task run_skill(eng::Json sk, glm::vec2 aim, bool apply);
     void skill_hit(const eng::Json& sk, glm::vec2 centre, glm::vec2 aim, bool apply, bool first);
-    void effect(const std::string& kind, glm::vec2 pos, eng::Json props);
+    void effect(const std::string& kind, glm::vec2 pos, eng::Json props, eng::Node2D* follow = nullptr);
 
     eng::Handle<eng::Node2D> _mark;
 };

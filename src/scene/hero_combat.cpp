@@ -41,18 +41,26 @@ void sound_at(const std::string& name, glm::vec2 p) {
     if (Sound* s = Sound::get()) s->at(name, p);
 }
 
-double now_s() { return static_cast<double>(eng::Clock::ticks_msec()) / 1000.0; }
+double now_s() {
+    return static_cast<double>(eng::Clock::ticks_msec()) / 1000.0;
+}
 
 glm::vec2 unit(glm::vec2 v) {
     const float l = glm::length(v);
     return l > 1e-6f ? v / l : glm::vec2(0.0f);
 }
 
-float angle_of(glm::vec2 v) { return std::atan2(v.y, v.x); }
+float angle_of(glm::vec2 v) {
+    return std::atan2(v.y, v.x);
+}
 
-eng::Json color_json(eng::Color c) { return eng::Json::array({c.r, c.g, c.b, c.a}); }
+eng::Json color_json(eng::Color c) {
+    return eng::Json::array({c.r, c.g, c.b, c.a});
+}
 
-bool has(const eng::Json& j, const char* key) { return j.is_object() && j.contains(key) && !j[key].is_null(); }
+bool has(const eng::Json& j, const char* key) {
+    return j.is_object() && j.contains(key) && !j[key].is_null();
+}
 
 } // namespace
 
@@ -60,7 +68,9 @@ Hero::EffectSpawn Hero::spawn_effect;
 
 // ---- Rules ----
 
-bool Hero::knows_skill(const eng::Json& sk) const { return ClassData::knows(sk, known); }
+bool Hero::knows_skill(const eng::Json& sk) const {
+    return ClassData::knows(sk, known);
+}
 
 int Hero::skill_rank(const std::string& id) const {
     auto it = ranks.find(id);
@@ -84,7 +94,9 @@ bool Hero::toggle_auto_cast(const std::string& id) {
     return true;
 }
 
-bool Hero::is_auto_cast(const std::string& id) const { return auto_cast.count(cls + ":" + id) != 0; }
+bool Hero::is_auto_cast(const std::string& id) const {
+    return auto_cast.count(cls + ":" + id) != 0;
+}
 
 std::pair<int, bool> Hero::damage_roll(double mult) const {
     const std::string type = eng::jstr(cdef, "dmg") == "energy" ? "energy" : "phys";
@@ -165,10 +177,10 @@ std::string Hero::skill_action(const eng::Json& sk) const {
 
 // ---- Effects ----
 
-void Hero::effect(const std::string& kind, glm::vec2 pos, eng::Json props) {
+void Hero::effect(const std::string& kind, glm::vec2 pos, eng::Json props, eng::Node2D* follow) {
     if (!spawn_effect) return;
     if (!props.contains("cls")) props["cls"] = cls;
-    spawn_effect(parent(), kind, pos, props);
+    spawn_effect(parent(), kind, pos, props, follow);
 }
 
 // ---- Auto attack ----
@@ -292,7 +304,6 @@ void Hero::wait_step(double delta) {
 eng::Task Hero::run_skill(eng::Json sk, glm::vec2 aim, bool apply) {
     const std::string id = eng::jstr(sk, "id");
     const glm::vec2 start = global_position();
-    sound_at(id, start);
     if (Sound* s = Sound::get()) s->skill(id, start, 0.0f, cls);
     const eng::Color cc = eng::Color::from_hex(class_color());
     if (has(sk, "invuln")) _invuln_t = eng::jnum(sk, "invuln");
@@ -326,9 +337,10 @@ eng::Task Hero::run_skill(eng::Json sk, glm::vec2 aim, bool apply) {
     if (b.is_object()) {
         buff = b;
         buff_t = eng::jnum(b, "dur", 0.0);
-        effect("buff", global_position(), {{"color", color_json(cc)}, {"life", buff_t}, {"skill", id}});
+        effect("buff", global_position(), {{"color", color_json(cc)}, {"life", buff_t}, {"skill", id}}, this);
         if (eng::jbool(sk, "shield"))
-            effect("shield", global_position(), {{"color", color_json(cc)}, {"life", buff_t}, {"skill", id}});
+            effect("shield", global_position(), {{"color", color_json(cc)}, {"life", buff_t}, {"skill", id}},
+                   this);
     }
 
     const std::string at = eng::jstr(sk, "at");
@@ -338,19 +350,28 @@ eng::Task Hero::run_skill(eng::Json sk, glm::vec2 aim, bool apply) {
         centre = start;
     } else if (at == "target") {
         const double range = eng::jnum(sk, "range", 120.0);
-        if (eng::Node2D* t = nearest_enemy(static_cast<float>(range))) centre = t->global_position();
-        else centre = global_position() + aim * static_cast<float>(range * 0.6);
+        if (eng::Node2D* t = nearest_enemy(static_cast<float>(range)))
+            centre = t->global_position();
+        else
+            centre = global_position() + aim * static_cast<float>(range * 0.6);
     }
 
     const double delay = eng::jnum(sk, "delay", 0.0);
     if (delay > 0.0 && shape != "none") {
         if (shape == "line")
             effect("beam", centre + glm::vec2(0, -14),
-                   {{"length", eng::jnum(sk, "range", 60.0)}, {"width", 2}, {"angle", angle_of(aim)},
-                    {"color", color_json(cc.with_alpha(0.6f))}, {"life", delay}, {"skill", id}});
+                   {{"length", eng::jnum(sk, "range", 60.0)},
+                    {"width", 2},
+                    {"angle", angle_of(aim)},
+                    {"color", color_json(cc.with_alpha(0.6f))},
+                    {"life", delay},
+                    {"skill", id}});
         else
             effect("telegraph", centre,
-                   {{"radius", eng::jnum(sk, "radius", 40.0)}, {"color", color_json(cc)}, {"life", delay}, {"skill", id}});
+                   {{"radius", eng::jnum(sk, "radius", 40.0)},
+                    {"color", color_json(cc)},
+                    {"life", delay},
+                    {"skill", id}});
         co_await eng::wait(this, delay);
     }
 
@@ -377,7 +398,8 @@ void Hero::skill_hit(const eng::Json& sk, glm::vec2 centre, glm::vec2 aim, bool 
     std::vector<eng::Handle<Enemy>> victims;
     auto each_enemy = [&](auto&& take) {
         for (eng::Node* n : tree()->get_nodes_in_group("enemies"))
-            if (auto* e = dynamic_cast<Enemy*>(n); e && take(e->global_position() - centre)) victims.emplace_back(e);
+            if (auto* e = dynamic_cast<Enemy*>(n); e && take(e->global_position() - centre))
+                victims.emplace_back(e);
     };
     if (shape == "circle") {
         Slash::Look look;
@@ -388,18 +410,29 @@ void Hero::skill_hit(const eng::Json& sk, glm::vec2 centre, glm::vec2 aim, bool 
         look.skill = id;
         look.cls = cls;
         Slash::make(parent(), centre + glm::vec2(0, -8), look);
-        effect("blast", centre + glm::vec2(0, -6), {{"radius", radius}, {"life", 0.22}, {"color", color_json(cc)}, {"skill", id}});
+        effect("blast", centre + glm::vec2(0, -6),
+               {{"radius", radius}, {"life", 0.22}, {"color", color_json(cc)}, {"skill", id}});
         each_enemy([&](glm::vec2 d) { return glm::length(d) <= radius; });
     } else if (shape == "cone") {
         effect("cone", centre + glm::vec2(0, -10),
-               {{"radius", range}, {"angle", ang}, {"dot", dot}, {"life", 0.22}, {"color", color_json(cc)}, {"skill", id}});
+               {{"radius", range},
+                {"angle", ang},
+                {"dot", dot},
+                {"life", 0.22},
+                {"color", color_json(cc)},
+                {"skill", id}});
         each_enemy([&](glm::vec2 d) {
             const float l = glm::length(d);
             return l < 8.0f || (l <= range && glm::dot(d / l, aim) > dot);
         });
     } else if (shape == "line") {
         effect("beam", centre + glm::vec2(0, -14),
-               {{"length", range}, {"width", width}, {"angle", ang}, {"life", 0.25}, {"color", color_json(cc)}, {"skill", id}});
+               {{"length", range},
+                {"width", width},
+                {"angle", ang},
+                {"life", 0.25},
+                {"color", color_json(cc)},
+                {"skill", id}});
         each_enemy([&](glm::vec2 d) {
             const float along = glm::dot(d, aim);
             const float across = std::abs(d.x * aim.y - d.y * aim.x);
@@ -415,7 +448,10 @@ void Hero::skill_hit(const eng::Json& sk, glm::vec2 centre, glm::vec2 aim, bool 
     if (has(sk, "heal")) {
         effect("heal", global_position(),
                {{"radius", std::max(24.0, eng::jnum(sk, "heal_radius", 0.0) * 0.5)},
-                {"color", color_json(HEAL_GREEN)}, {"life", 0.6}, {"angle", ang}, {"skill", id}});
+                {"color", color_json(HEAL_GREEN)},
+                {"life", 0.6},
+                {"angle", ang},
+                {"skill", id}});
         if (apply) {
             const double gain = eng::jnum(sk, "heal") * max_hp;
             hp = std::min(max_hp, hp + gain);
@@ -433,7 +469,8 @@ void Hero::skill_hit(const eng::Json& sk, glm::vec2 centre, glm::vec2 aim, bool 
         Enemy* e = h.get();
         if (!e || e->dead) continue;
         if (pull) e->pull_to(centre);
-        e->apply_status(eng::jnum(sk, "stun", 0.0), eng::jnum(sk, "slow", 0.0), eng::jnum(sk, "slow_dur", 0.0));
+        e->apply_status(eng::jnum(sk, "stun", 0.0), eng::jnum(sk, "slow", 0.0),
+                        eng::jnum(sk, "slow_dur", 0.0));
         if (!h || e->dead) continue;
         auto [dmg, crit] = damage_roll(mult);
         e->take_hit(dmg, from, crit || crit_skill, knock);
@@ -477,12 +514,13 @@ void Hero::take_damage(double amount) {
     if (_invuln_t > 0.0) return;
     const PaperDoll* d = doll.get();
     const double reduction = std::min(0.6, (d ? d->gear_power() : 0) * 0.015);
-    const double buff_red = std::clamp(buff_value("dr") + ClassData::passive_stat(cls, "dr", known), 0.0, 0.8);
+    const double buff_red =
+        std::clamp(buff_value("dr") + ClassData::passive_stat(cls, "dr", known), 0.0, 0.8);
     // Evasion makes the hit vanish without any feedback.
     if (eng::rng().randf() < gear_stat("evasion")) return;
-    const double dmg = std::max(1.0, std::floor(amount * (1.0 - reduction) * (1.0 - gear_stat("dr")) *
-                                                (1.0 - gear_stat("phys_def")) * (1.0 - gear_stat("mon_dmg_taken")) *
-                                                (1.0 - buff_red)));
+    const double dmg = std::max(
+        1.0, std::floor(amount * (1.0 - reduction) * (1.0 - gear_stat("dr")) * (1.0 - gear_stat("phys_def")) *
+                        (1.0 - gear_stat("mon_dmg_taken")) * (1.0 - buff_red)));
     hp -= dmg;
     const glm::vec2 me = global_position();
     sound_at("hurt", me);
@@ -491,7 +529,10 @@ void Hero::take_damage(double amount) {
     shake(2.0f);
     if (hp > 0.0) return;
     sound_at("death", me);
-    if (eng::SceneTree* t = tree()) t->after(this, 1.3, [] { if (Sound* s = Sound::get()) s->ui("respawn"); });
+    if (eng::SceneTree* t = tree())
+        t->after(this, 1.3, [] {
+            if (Sound* s = Sound::get()) s->ui("respawn");
+        });
     hp = max_hp;
     set_position(glm::vec2(0.0f));
     say("Downed! Respawned at the landing zone", HURT_RED);

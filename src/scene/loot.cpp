@@ -75,7 +75,9 @@ void Loot::_process(double delta) {
     }
 }
 
-float Loot::lift() const { return static_cast<float>(_height + 5.0 + std::sin(age * 5.0)); }
+float Loot::lift() const {
+    return static_cast<float>(_height + 5.0 + std::sin(age * 5.0));
+}
 
 void Loot::_draw() {
     if (_sprite) return;
@@ -90,7 +92,8 @@ void Loot::_draw() {
     const eng::Color glow = eng::Color::from_hex("7ef9ff");
     const eng::Color col(std::min(1.0f, glow.r * p), std::min(1.0f, glow.g * p), std::min(1.0f, glow.b * p),
                          std::min(1.0f, p));
-    draw_colored_polygon({c + glm::vec2(0, -6), c + glm::vec2(5, 0), c + glm::vec2(0, 6), c + glm::vec2(-5, 0)}, col);
+    draw_colored_polygon(
+        {c + glm::vec2(0, -6), c + glm::vec2(5, 0), c + glm::vec2(0, 6), c + glm::vec2(-5, 0)}, col);
 }
 
 void Loot::vanish(eng::Node2D* collector) {

@@ -16,7 +16,7 @@ class Sprite;
 namespace tol {
 
 class Loot : public eng::Node2D {
-public:
+  public:
     static constexpr double GRAVITY = 320.0;   // px/s² on the hop
     static constexpr double MAGNET_AGE = 0.35; // s before the magnet pulls
     static constexpr float MAGNET_REACH = 56.0f;
@@ -53,7 +53,7 @@ public:
     // Without a picture for the kind: a coin disc or a chip diamond.
     void _draw() override;
 
-private:
+  private:
     float lift() const;
 };
 

@@ -61,7 +61,8 @@ void Slash::_draw() {
     if (ring) {
         const float r = radius * (0.3f + k);
         draw_arc({0, 0}, r, 0.0f, 6.2831853f, 41, color.with_alpha(color.a * a), 5.0f * a + 1.0f, true);
-        draw_arc({0, 0}, std::max(0.0f, r - 4.0f), 0.0f, 6.2831853f, 41, eng::Color(1, 1, 1, 0.7f * a), 1.5f, true);
+        draw_arc({0, 0}, std::max(0.0f, r - 4.0f), 0.0f, 6.2831853f, 41, eng::Color(1, 1, 1, 0.7f * a), 1.5f,
+                 true);
         return;
     }
     const float r = radius * (0.85f + 0.3f * k);

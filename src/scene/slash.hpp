@@ -13,7 +13,7 @@
 namespace tol {
 
 class Slash : public eng::Node2D {
-public:
+  public:
     static constexpr int DRAW_ORDER = 40;
     static constexpr float SPAN = 2.4f; // rad, the arc
 

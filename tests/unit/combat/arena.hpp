@@ -14,7 +14,7 @@
 namespace tol::testing {
 
 class Arena {
-public:
+  public:
     explicit Arena(const std::string& cls = "blade") {
         eng::rng().seed(1234);
         world = driver.root()->add<eng::Node2D>("World");

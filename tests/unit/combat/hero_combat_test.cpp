@@ -36,7 +36,8 @@ TEST_P(SkillAreas, HitsExactlyTheMonstersInsideTheShape) {
     const AreaCase& c = GetParam();
     Arena a(c.cls);
     std::vector<Enemy*> all{a.enemy(c.lock)};
-    for (glm::vec2 p : c.others) all.push_back(a.enemy(p));
+    for (glm::vec2 p : c.others)
+        all.push_back(a.enemy(p));
     a.hero->lock_target(all[0]);
     a.hero->chase = false;
     const eng::Json& sk = tol::ClassData::skill(c.cls, c.skill);
@@ -61,23 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, SkillAreas,
     ::testing::Values(
         // Cone at the hero: in front within range; beside it outside; on the centre always.
-        AreaCase{"cone_self", "guardian", "grd_bash", {40, 0}, {{0, 40}, {-30, 0}, {3, -3}, {70, 0}},
+        AreaCase{"cone_self",
+                 "guardian",
+                 "grd_bash",
+                 {40, 0},
+                 {{0, 40}, {-30, 0}, {3, -3}, {70, 0}},
                  {true, false, false, true, false}},
         // Circle around the hero: the radius in every direction, nothing beyond.
-        AreaCase{"circle_self", "arccaster", "arc_nova", {60, 0}, {{0, -75}, {-50, 50}, {100, 0}},
+        AreaCase{"circle_self",
+                 "arccaster",
+                 "arc_nova",
+                 {60, 0},
+                 {{0, -75}, {-50, 50}, {100, 0}},
                  {true, true, true, false}},
         // Line: along the aim up to its range, within width + 6 px across, not behind.
-        AreaCase{"line_self", "gunner", "gun_pierce", {150, 0}, {{120, 15}, {120, 22}, {-20, 0}, {275, 0}},
+        AreaCase{"line_self",
+                 "gunner",
+                 "gun_pierce",
+                 {150, 0},
+                 {{120, 15}, {120, 22}, {-20, 0}, {275, 0}},
                  {true, true, false, false, false}},
         // Circle on the target: around the lock, not around the hero.
-        AreaCase{"circle_target", "medic", "med_dart", {150, 0}, {{175, 10}, {10, 0}},
-                 {true, true, false}},
+        AreaCase{"circle_target", "medic", "med_dart", {150, 0}, {{175, 10}, {10, 0}}, {true, true, false}},
         // Line from the start after a dash: the line is laid from where the hero stood.
-        AreaCase{"line_start", "psiblade", "psi_phase", {100, 0}, {{160, 0}, {100, 40}},
-                 {true, true, false}, 20},
+        AreaCase{
+            "line_start", "psiblade", "psi_phase", {100, 0}, {{160, 0}, {100, 40}}, {true, true, false}, 20},
         // Circle after a delay: nothing lands before the wind-up ends.
-        AreaCase{"circle_delay", "blade", "blade_slam", {50, 0}, {{0, 60}, {0, 90}},
-                 {true, true, false}, 30}),
+        AreaCase{
+            "circle_delay", "blade", "blade_slam", {50, 0}, {{0, 60}, {0, 90}}, {true, true, false}, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkillTiming, DelayedAndRepeatedHitsLandOnTheirTimers) {
@@ -182,7 +194,8 @@ TEST(Combo, TheThirdStepHitsHarder) {
     }
     auto mean = [](const std::vector<double>& v) {
         double s = 0;
-        for (double x : v) s += x;
+        for (double x : v)
+            s += x;
         return v.empty() ? 0.0 : s / static_cast<double>(v.size());
     };
     ASSERT_GE(by_step[1].size(), 100u);
@@ -350,6 +363,59 @@ TEST(DamageTaken, EvasionMakesHitsVanish) {
         missed += a.hero->hp == a.hero->max_hp;
     }
     EXPECT_NEAR(missed / 400.0, ev, 0.07);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SkillLooks, ActionNamesByTheirRules) {
+    Arena a("guardian");
+    struct Row {
+        const char* cls;
+        eng::Json sk;
+        const char* want;
+    };
+    const Row rows[] = {
+        {"guardian", {{"anim", "kick"}, {"shape", "cone"}}, "kick"},
+        {"guardian", {{"move", {{"kind", "retreat"}}}}, "roll"},
+        {"guardian", {{"move", {{"kind", "leap"}}}, {"shape", "circle"}}, "slam"},
+        {"guardian", {{"follow", true}, {"shape", "circle"}}, "spin"},
+        {"guardian", {{"hits", 3}, {"at", "self"}, {"shape", "circle"}}, "spin"},
+        {"guardian", {{"shield", true}, {"buff", {{"dur", 4}}}}, "block"},
+        {"guardian", {{"buff", {{"dur", 4}}}}, "power"}, // a melee pair powers up
+        {"medic", {{"buff", {{"dur", 4}}}}, "cast"},
+        {"guardian", {{"at", "target"}, {"shape", "circle"}, {"ult", true}}, "area"},
+        {"guardian", {{"at", "target"}, {"shape", "circle"}}, "cast"},
+        {"guardian", {{"shape", "cone"}, {"stun", 1}}, "bash"},
+        {"blade", {{"shape", "cone"}, {"stun", 1}}, "slam"},
+        {"guardian", {{"shape", "circle"}, {"ult", true}}, "power"},
+        {"guardian", {{"shape", "line"}}, "attack"},
+    };
+    for (const Row& r : rows) {
+        a.hero->set_class(r.cls);
+        EXPECT_EQ(a.hero->skill_action(r.sk), r.want) << r.sk.dump();
+    }
+}
+
+TEST(SkillLooks, EffectsAreHandedToTheEffectBuilder) {
+    std::vector<std::string> kinds;
+    std::vector<bool> followed;
+    Hero::spawn_effect = [&](eng::Node*, const std::string& kind, glm::vec2, const eng::Json&,
+                             eng::Node2D* f) {
+        kinds.push_back(kind);
+        followed.push_back(f != nullptr);
+    };
+    Arena a("blade");
+    a.hero->lock_target(a.enemy({40, 0}));
+    a.hero->use_skill_id("blade_slam");   // wind-up first
+    a.hero->use_skill_id("blade_stance"); // buff and shield on the hero
+    a.driver.step(30);
+    Hero::spawn_effect = nullptr;
+    const std::vector<std::string> want{"telegraph", "buff", "shield", "blast"};
+    EXPECT_EQ(kinds, want);
+    EXPECT_EQ(followed, (std::vector<bool>{false, true, true, false}));
+    EXPECT_GT(a.hero->buff_value("dr"), 0.39);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace tol::testing {
 
 // Map files in a content overlay for the life of the object.
 class MapFiles {
-public:
+  public:
     MapFiles() {
         dir = std::filesystem::temp_directory_path() / ("tol_offline_maps_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "data");
@@ -35,7 +35,7 @@ public:
 };
 
 class OfflineRun {
-public:
+  public:
     explicit OfflineRun(std::vector<std::string> args) {
         Launch::reset();
         Launch::debug_build = false;

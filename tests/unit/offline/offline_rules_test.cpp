@@ -41,11 +41,15 @@ std::vector<Loot*> loot(OfflineRun& r) {
     return out;
 }
 
-tol::PaperDoll* doll(OfflineRun& r) { return r.game->player->doll.get(); }
-const std::string& hud_message(OfflineRun& r) { return r.game->hud->message; }
+tol::PaperDoll* doll(OfflineRun& r) {
+    return r.game->player->doll.get();
+}
+const std::string& hud_message(OfflineRun& r) {
+    return r.game->hud->message;
+}
 
 class OfflineMap : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { maps.add("ground", GROUND_MAP); }
     MapFiles maps;
 };
@@ -90,7 +94,8 @@ TEST_F(OfflineMap, BossIsAGloopOfTwentyTimesHpAndBlocksItsGroupFiveMinutes) {
     EXPECT_EQ(r.game->kills, 251);
     EXPECT_NEAR(eng::jnum(r.game->_group_waits, "throne"), now + 300.0, 0.1);
     r.driver.step(2);
-    for (int i = 0; i < 20; ++i) r.game->spawn_attempt();
+    for (int i = 0; i < 20; ++i)
+        r.game->spawn_attempt();
     EXPECT_TRUE(enemies(r).empty());
 }
 
@@ -107,7 +112,8 @@ TEST_F(OfflineMap, EliteBlocksForNinetySeconds) {
 TEST(OfflineSpawner, WithoutAMapRegularMonstersAroundTheHero) {
     OfflineRun r({"--offline"});
     r.game->kills = 250;
-    for (int i = 0; i < 200; ++i) r.game->spawn_attempt();
+    for (int i = 0; i < 200; ++i)
+        r.game->spawn_attempt();
     auto all = enemies(r);
     ASSERT_EQ(all.size(), 200u);
     int gloops = 0;
@@ -132,14 +138,16 @@ TEST(OfflineDrops, TablesOverManyKills) {
         double chip, acc;
     };
     for (const Row& row : {Row{"gloop", "regular", 0.18, 0.004}, Row{"skitter", "boss", 0.07, 0.5}}) {
-        for (Loot* l : loot(r)) l->queue_free();
+        for (Loot* l : loot(r))
+            l->queue_free();
         r.driver.step(1);
         const int n = 3000;
         Enemy dead;
         dead.kind = row.kind;
         dead.rank = row.rank;
         dead.level = 30;
-        for (int i = 0; i < n; ++i) r.game->on_monster_died(&dead);
+        for (int i = 0; i < n; ++i)
+            r.game->on_monster_died(&dead);
         r.driver.step(1);
         std::map<std::string, int> count;
         for (Loot* l : loot(r)) {
@@ -183,7 +191,8 @@ TEST(OfflinePickup, CoinsGiveFourToEightCreditsAndStonesStack) {
     EXPECT_EQ(hud_message(r), "Option Stone (" + std::to_string(stones + 1) + ")");
     // A full bag of other things has no room for a new stack.
     r.game->inventory->clear();
-    while (!r.game->inventory->is_full()) r.game->inventory->add("chest", "recruit", 1);
+    while (!r.game->inventory->is_full())
+        r.game->inventory->add("chest", "recruit", 1);
     r.game->on_loot_collected(&stone);
     EXPECT_EQ(hud_message(r), "Bag full: Option Stone lost");
 }
@@ -222,9 +231,11 @@ TEST(OfflinePickup, AFullBagSalvagesTheReplacedPieceInsteadOfLosingIt) {
     Loot chip;
     chip.kind = "chip";
     chip.tier = 5;
-    for (const char* slot : Game::SLOTS) doll(r)->gear[slot]["fg"] = 7;
+    for (const char* slot : Game::SLOTS)
+        doll(r)->gear[slot]["fg"] = 7;
     r.game->inventory->clear();
-    while (!r.game->inventory->is_full()) r.game->inventory->add("boots", "nova", 2);
+    while (!r.game->inventory->is_full())
+        r.game->inventory->add("boots", "nova", 2);
     int armour = 0;
     for (int i = 0; i < 40 && armour < 3; ++i) {
         const long long before = r.game->credits;
@@ -254,8 +265,10 @@ TEST(OfflinePickup, AccessoriesAreWornWhenBetterElseBaggedOrSalvaged) {
     r.game->on_loot_collected(&acc);
     const std::string m = hud_message(r);
     EXPECT_TRUE(m.rfind("Bag: T1 ", 0) == 0 || m.rfind("Equipped: T1", 0) == 0) << m;
-    while (!r.game->inventory->is_full()) r.game->inventory->add("boots", "nova", 2);
-    for (const char* s : {"ring", "necklace", "implant"}) doll(r)->gear[s]["tier"] = 5;
+    while (!r.game->inventory->is_full())
+        r.game->inventory->add("boots", "nova", 2);
+    for (const char* s : {"ring", "necklace", "implant"})
+        doll(r)->gear[s]["tier"] = 5;
     const long long before = r.game->credits;
     r.game->on_loot_collected(&acc);
     EXPECT_EQ(r.game->credits - before, 10);
@@ -310,8 +323,10 @@ TEST(OfflineForge, CostsChancesAndMessages) {
     for (; tries < 400; ++tries) {
         d->forge = 6;
         r.game->forge_item();
-        if (d->forge == 7) ++ups;
-        else EXPECT_EQ(d->forge, 5);
+        if (d->forge == 7)
+            ++ups;
+        else
+            EXPECT_EQ(d->forge, 5);
     }
     EXPECT_NEAR(ups / 400.0, 0.7, 0.08);
     EXPECT_EQ(r.game->forge_cost(), 40 * (d->forge + 1));

@@ -26,7 +26,7 @@ const char* ALPHA = R"({"size": [600, 600], "portals": [
 
 // A main scene that came from its registered name, so that it can reload.
 class SceneRun {
-public:
+  public:
     SceneRun(std::vector<std::string> args, const std::string& from = "") {
         Launch::reset();
         Launch::debug_build = false;
@@ -59,7 +59,7 @@ bool has(const std::vector<std::string>& v, const std::string& s) {
 }
 
 class Travel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         maps.add("alpha", ALPHA);
         maps.add("beta", R"({"size": [300, 300]})");

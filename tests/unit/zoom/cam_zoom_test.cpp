@@ -15,8 +15,12 @@ using tol::testing::OfflineRun;
 
 namespace {
 
-CamZoom* zoom(OfflineRun& r) { return r.game->cam_zoom.get(); }
-tol::WindowManager* wm(OfflineRun& r) { return r.game->hud->ui; }
+CamZoom* zoom(OfflineRun& r) {
+    return r.game->cam_zoom.get();
+}
+tol::WindowManager* wm(OfflineRun& r) {
+    return r.game->hud->ui;
+}
 
 TEST(CamZoom, WheelStepsSmoothlyAndSavesOnceAfterTheLast) {
     OfflineRun r({"--offline"});
@@ -47,12 +51,14 @@ TEST(CamZoom, StopsAtTheLimitsWithoutFurtherSignals) {
     CamZoom* z = zoom(r);
     int changes = 0;
     z->changed.connect([&](double) { ++changes; });
-    for (int i = 0; i < 12; ++i) r.driver.wheel({400, 300}, eng::MOUSE_WHEEL_DOWN);
+    for (int i = 0; i < 12; ++i)
+        r.driver.wheel({400, 300}, eng::MOUSE_WHEEL_DOWN);
     EXPECT_DOUBLE_EQ(z->target, CamZoom::MAX);
     const int at_limit = changes;
     r.driver.wheel({400, 300}, eng::MOUSE_WHEEL_DOWN);
     EXPECT_EQ(changes, at_limit);
-    for (int i = 0; i < 30; ++i) r.driver.wheel({400, 300}, eng::MOUSE_WHEEL_UP);
+    for (int i = 0; i < 30; ++i)
+        r.driver.wheel({400, 300}, eng::MOUSE_WHEEL_UP);
     EXPECT_DOUBLE_EQ(z->target, CamZoom::MIN);
 }
 

@@ -1,0 +1,101 @@
+// Loot and the 2D slash on llvmpipe: the coin glyph, a chip, and a ring
+// slash mid-life, checked at chosen pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/canvas/canvas.hpp"
+#include "engine/core/core.hpp"
+#include "engine/io/image.hpp"
+#include "engine/os/window.hpp"
+#include "engine/render/render.hpp"
+#include "scene/loot.hpp"
+#include "scene/slash.hpp"
+
+namespace {
+
+constexpr int W = 320, H = 240;
+
+struct Px {
+    int r, g, b;
+};
+
+class LootRender : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        window = eng::Window::offscreen(W, H).release();
+        if (window) {
+            renderer = new eng::GlRenderer(window);
+            renderer->set_offscreen_target(W, H);
+            renderer->set_clear_color(eng::Color(0, 0, 0, 1));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer;
+        delete window;
+        renderer = nullptr;
+        window = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(window) << "no GL context from the offscreen driver";
+        ASSERT_TRUE(renderer->ok());
+        scene = tree.set_current_scene(std::make_unique<eng::Node2D>("scene"));
+    }
+    void render() {
+        renderer->draw_root(tree.root(), 0.0);
+        ASSERT_EQ(renderer->capture(shot), "");
+    }
+    Px at(int x, int y) const {
+        const std::uint8_t* p = shot.pixel(x, y);
+        return {p[0], p[1], p[2]};
+    }
+    static eng::Window* window;
+    static eng::GlRenderer* renderer;
+    eng::SceneTree tree;
+    eng::Node* scene = nullptr;
+    eng::Image shot;
+};
+eng::Window* LootRender::window = nullptr;
+eng::GlRenderer* LootRender::renderer = nullptr;
+
+TEST_F(LootRender, CoinChipAndRingSlashShowWhereTheyStand) {
+    auto coin = std::make_unique<tol::Loot>();
+    coin->puppet = true; // hops in place
+    coin->set_position({200, 120});
+    scene->add_child(std::move(coin));
+    auto chip = std::make_unique<tol::Loot>();
+    chip->puppet = true;
+    chip->kind = "chip";
+    chip->set_position({260, 120});
+    scene->add_child(std::move(chip));
+    tol::Slash::Look look;
+    look.ring = true;
+    look.radius = 40;
+    look.life = 10.0;
+    look.color = eng::Color(1, 0, 0);
+    tol::Slash::make(scene, {80, 120}, look);
+    for (int i = 0; i < 120; ++i)
+        tree.frame(1.0 / 60); // 2 s: landed; the ring at a fifth of its life
+    render();
+
+    // The coin disc, a few pixels above its foot point.
+    const Px c = at(200, 115);
+    EXPECT_GT(c.r, 200);
+    EXPECT_GT(c.g, 150);
+    EXPECT_LT(c.b, 150);
+    // The chip diamond in its cyan glow.
+    const Px d = at(260, 115);
+    EXPECT_GT(d.g, 150);
+    EXPECT_GT(d.b, 150);
+    // The ring at radius 40 x (0.3 + 0.2), red, and nothing at its centre.
+    const Px ring = at(100, 120);
+    EXPECT_GT(ring.r, 140);
+    EXPECT_LT(ring.g, 90);
+    const Px centre = at(80, 120);
+    EXPECT_LT(centre.r + centre.g + centre.b, 30);
+    // Background far from everything.
+    const Px bg = at(10, 10);
+    EXPECT_LT(bg.r + bg.g + bg.b, 10);
+}
+
+} // namespace
