@@ -16,7 +16,8 @@ $(RELEASE)/build.ninja:
 build: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
 
-play: build
+play: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target tolmeric
 	$(RELEASE)/tolmeric --offline
 
 # The sanitizer run comes first so that CTest's last summary covers every test.

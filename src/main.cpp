@@ -15,6 +15,7 @@
 #include "engine/os/os.hpp"
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
+#include "audio/sound.hpp"
 #include "scene/launch.hpp"
 #include "scene/scenes.hpp"
 #define TOL_HAS_GAME 1
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
 #if TOL_HAS_GAME
     if (!opt.test_card) {
         tol::Launch::set_user_args(args);
+        // The program's own arguments: --nosound must not come through Launch.
+        tol::Sound::create(tree, args);
         tol::register_scenes(tree);
         tree.change_scene(tol::first_scene_name());
         tree.flush_end_of_frame();

@@ -21,12 +21,10 @@ char32_t LineEdit::utf8_to_char(const std::string& c) {
     return u.empty() ? U'*' : u[0];
 }
 
-std::string LineEdit::text() const { return u32_to_utf8(_text); }
+std::string LineEdit::text() const { return _buf.utf8(); }
 
 void LineEdit::set_text(const std::string& t) {
-    _text = utf8_to_u32(t);
-    if (_max_len > 0 && int(_text.size()) > _max_len) _text.resize(std::size_t(_max_len));
-    _caret = _sel_from = _sel_to = length();
+    _buf.set(t, _max_len);
     ensure_caret_visible();
     queue_redraw();
 }
@@ -36,15 +34,13 @@ void LineEdit::clear() { set_text(""); }
 void LineEdit::set_max_length(int n) {
     _max_len = std::max(0, n);
     if (_max_len > 0 && length() > _max_len) {
-        _text.resize(std::size_t(_max_len));
-        set_caret_column(std::min(_caret, _max_len));
-        deselect();
+        _buf.truncate(_max_len);
+        set_caret_column(_buf.caret());
     }
 }
 
 void LineEdit::set_caret_column(int c) {
-    _caret = std::clamp(c, 0, length());
-    _sel_from = _sel_to = _caret;
+    _buf.move_caret(c, false);
     _blink = 0.0;
     _caret_on = true;
     ensure_caret_visible();
@@ -52,15 +48,8 @@ void LineEdit::set_caret_column(int c) {
 }
 
 void LineEdit::select(int from, int to) {
-    _sel_from = std::clamp(from, 0, length());
-    _sel_to = std::clamp(to, 0, length());
-    _caret = _sel_to;
+    _buf.select(from, to);
     queue_redraw();
-}
-
-std::string LineEdit::selected_text() const {
-    if (!has_selection()) return "";
-    return u32_to_utf8(std::u32string_view(_text).substr(std::size_t(selection_from()), std::size_t(selection_to() - selection_from())));
 }
 
 void LineEdit::changed() {
@@ -69,12 +58,7 @@ void LineEdit::changed() {
     text_changed.emit(text());
 }
 
-void LineEdit::delete_selection() {
-    if (!has_selection()) return;
-    int a = selection_from(), b = selection_to();
-    _text.erase(std::size_t(a), std::size_t(b - a));
-    _caret = _sel_from = _sel_to = a;
-}
+void LineEdit::delete_selection() { _buf.erase_selection(); }
 
 void LineEdit::insert_text_at_caret(const std::string& t) {
     if (!_editable) return;
@@ -97,9 +81,7 @@ void LineEdit::insert_text_at_caret(const std::string& t) {
             in.resize(std::size_t(room));
         }
     }
-    _text.insert(std::size_t(_caret), in);
-    _caret += int(in.size());
-    _sel_from = _sel_to = _caret;
+    _buf.insert(in);
     changed();
     if (rejected) text_change_rejected.emit(t);
 }
@@ -126,9 +108,9 @@ void LineEdit::paste() {
 }
 
 std::string LineEdit::shown() const {
-    if (!_secret) return u32_to_utf8(_text);
+    if (!_secret) return _buf.utf8();
     std::string out;
-    for (std::size_t i = 0; i < _text.size(); ++i) append_utf8(out, _secret_char);
+    for (int i = 0; i < length(); ++i) append_utf8(out, _secret_char);
     return out;
 }
 
@@ -142,7 +124,7 @@ float LineEdit::x_of(int column) const {
     if (_secret) {
         for (int i = 0; i < column; ++i) append_utf8(s, _secret_char);
     } else {
-        s = u32_to_utf8(std::u32string_view(_text).substr(0, std::size_t(column)));
+        s = u32_to_utf8(std::u32string_view(_buf.text()).substr(0, std::size_t(column)));
     }
     return font->string_width(s, fs);
 }
@@ -166,7 +148,7 @@ int LineEdit::column_at(float x) const {
 void LineEdit::ensure_caret_visible() {
     float w = text_rect().size.x;
     if (w <= 1.0f) return;
-    float cx = x_of(_caret);
+    float cx = x_of(_buf.caret());
     float full = x_of(length());
     if (cx - _scroll > w - 1.0f) _scroll = cx - w + 1.0f;
     if (cx - _scroll < 0.0f) _scroll = cx;
@@ -174,14 +156,7 @@ void LineEdit::ensure_caret_visible() {
 }
 
 void LineEdit::move_caret(int to, bool extend) {
-    to = std::clamp(to, 0, length());
-    if (extend) {
-        if (!has_selection()) _sel_from = _caret;
-        _caret = to;
-        _sel_to = to;
-    } else {
-        _caret = _sel_from = _sel_to = to;
-    }
+    _buf.move_caret(to, extend);
     _blink = 0.0;
     _caret_on = true;
     ensure_caret_visible();
@@ -190,17 +165,19 @@ void LineEdit::move_caret(int to, bool extend) {
 
 int LineEdit::word_left(int from) const {
     if (_secret) return 0;
+    const std::u32string& t = _buf.text();
     int i = from;
-    while (i > 0 && !is_word_char(_text[std::size_t(i - 1)])) --i;
-    while (i > 0 && is_word_char(_text[std::size_t(i - 1)])) --i;
+    while (i > 0 && !is_word_char(t[std::size_t(i - 1)])) --i;
+    while (i > 0 && is_word_char(t[std::size_t(i - 1)])) --i;
     return i;
 }
 
 int LineEdit::word_right(int from) const {
     if (_secret) return length();
+    const std::u32string& t = _buf.text();
     int i = from, n = length();
-    while (i < n && !is_word_char(_text[std::size_t(i)])) ++i;
-    while (i < n && is_word_char(_text[std::size_t(i)])) ++i;
+    while (i < n && !is_word_char(t[std::size_t(i)])) ++i;
+    while (i < n && is_word_char(t[std::size_t(i)])) ++i;
     return i;
 }
 
@@ -258,6 +235,7 @@ void LineEdit::_gui_input(InputEvent& e) {
     auto* k = dynamic_cast<InputEventKey*>(&e);
     if (!k || !has_focus()) return;
     bool sh = k->shift, ctrl = k->ctrl;
+    const int caret = _buf.caret();
     // Keys that type (and their releases) go no further: no hotkeys while typing.
     bool typing_key = !ctrl && !k->alt &&
                       (k->unicode != 0 || (k->key >= Key::A && k->key <= Key::NUM_9) || k->key == Key::SPACE ||
@@ -277,31 +255,26 @@ void LineEdit::_gui_input(InputEvent& e) {
         return;
     case Key::LEFT:
         if (has_selection() && !sh) move_caret(selection_from(), false);
-        else move_caret(ctrl ? word_left(_caret) : _caret - 1, sh);
+        else move_caret(ctrl ? word_left(caret) : caret - 1, sh);
         break;
     case Key::RIGHT:
         if (has_selection() && !sh) move_caret(selection_to(), false);
-        else move_caret(ctrl ? word_right(_caret) : _caret + 1, sh);
+        else move_caret(ctrl ? word_right(caret) : caret + 1, sh);
         break;
     case Key::HOME: move_caret(0, sh); break;
     case Key::END: move_caret(length(), sh); break;
     case Key::BACKSPACE:
         if (!_editable) break;
         if (has_selection()) delete_selection();
-        else if (_caret > 0) {
-            int to = ctrl ? word_left(_caret) : _caret - 1;
-            _text.erase(std::size_t(to), std::size_t(_caret - to));
-            _caret = _sel_from = _sel_to = to;
-        } else break;
+        else if (caret > 0) _buf.erase(ctrl ? word_left(caret) : caret - 1, caret);
+        else break;
         changed();
         break;
     case Key::DELETE:
         if (!_editable) break;
         if (has_selection()) delete_selection();
-        else if (_caret < length()) {
-            int to = ctrl ? word_right(_caret) : _caret + 1;
-            _text.erase(std::size_t(_caret), std::size_t(to - _caret));
-        } else break;
+        else if (caret < length()) _buf.erase(caret, ctrl ? word_right(caret) : caret + 1);
+        else break;
         changed();
         break;
     case Key::A:
@@ -357,7 +330,7 @@ void LineEdit::_draw() {
         float a = std::max(clip_l, x0 + x_of(selection_from())), b = std::min(clip_r, x0 + x_of(selection_to()));
         if (b > a) draw_rect(Rect2(a, tr.position.y, b - a, tr.size.y), get_theme_color("selection_color"));
     }
-    if (_text.empty()) {
+    if (_buf.text().empty()) {
         if (!_placeholder.empty())
             draw_string(font, glm::vec2(tr.position.x, base), _placeholder, HAlign::LEFT, tr.size.x, fs,
                         get_theme_color("font_placeholder_color"));
@@ -373,7 +346,7 @@ void LineEdit::_draw() {
         draw_string(font, glm::vec2(sx, base), vis, HAlign::LEFT, clip_r - sx, fs, col);
     }
     if (has_focus() && _editable && _caret_on) {
-        float cx = std::floor(x0 + x_of(_caret));
+        float cx = std::floor(x0 + x_of(_buf.caret()));
         if (cx >= clip_l - 1 && cx <= clip_r)
             draw_rect(Rect2(cx, tr.position.y, float(std::max(1, get_theme_constant("caret_width"))), tr.size.y),
                       get_theme_color("caret_color"));

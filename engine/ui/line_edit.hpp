@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/control.hpp"
+#include "engine/ui/edit_buffer.hpp"
 
 namespace eng {
 
@@ -30,16 +31,16 @@ public:
     HAlignment alignment() const { return _align; }
     void set_alignment(HAlignment a) { _align = a; queue_redraw(); }
 
-    int caret_column() const { return _caret; }
+    int caret_column() const { return _buf.caret(); }
     void set_caret_column(int c);
-    int length() const { return int(_text.size()); }
-    bool has_selection() const { return _sel_from != _sel_to; }
-    int selection_from() const { return std::min(_sel_from, _sel_to); }
-    int selection_to() const { return std::max(_sel_from, _sel_to); }
+    int length() const { return _buf.length(); }
+    bool has_selection() const { return _buf.has_selection(); }
+    int selection_from() const { return _buf.selection_from(); }
+    int selection_to() const { return _buf.selection_to(); }
     void select(int from, int to);
     void select_all() { select(0, length()); }
-    void deselect() { _sel_from = _sel_to = _caret; queue_redraw(); }
-    std::string selected_text() const;
+    void deselect() { _buf.deselect(); queue_redraw(); }
+    std::string selected_text() const { return _buf.selected_text(); }
 
     // Editing as the keys do it (also for owners and tests).
     void insert_text_at_caret(const std::string& t);
@@ -75,14 +76,13 @@ private:
     void changed();
     Rect2 text_rect() const;
 
-    std::u32string _text;
+    EditBuffer _buf;
     std::string _placeholder;
     int _max_len = 0;
     bool _secret = false;
     char32_t _secret_char = U'\u2022';
     bool _editable = true;
     HAlignment _align = HAlignment::LEFT;
-    int _caret = 0, _sel_from = 0, _sel_to = 0;
     float _scroll = 0.0f;
     bool _mouse_selecting = false;
     double _blink = 0.0;

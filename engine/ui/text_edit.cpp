@@ -17,12 +17,10 @@ TextEdit::TextEdit(std::string name) : Control(std::move(name)) {
     set_clip_contents(true);
 }
 
-std::string TextEdit::text() const { return u32_to_utf8(_text); }
+std::string TextEdit::text() const { return _buf.utf8(); }
 
 void TextEdit::set_text(const std::string& t) {
-    _text = utf8_to_u32(t);
-    if (_max_len > 0 && int(_text.size()) > _max_len) _text.resize(std::size_t(_max_len));
-    _caret = _sel_a = _sel_b = int(_text.size());
+    _buf.set(t, _max_len);
     _wrap_valid = false;
     ensure_visible();
     queue_redraw();
@@ -42,20 +40,21 @@ void TextEdit::rewrap() const {
     _wrap_valid = true;
     _wrap_width = width;
     _lines.clear();
+    const std::u32string& text = _buf.text();
     auto font = get_theme_font("font");
     float fs = get_theme_font_size("font_size");
-    int n = int(_text.size());
+    int n = int(text.size());
     int start = 0;
     while (true) {
         int para_end = start;
-        while (para_end < n && _text[std::size_t(para_end)] != U'\n') ++para_end;
+        while (para_end < n && text[std::size_t(para_end)] != U'\n') ++para_end;
         // Break the paragraph at the last space that fits (or mid-word if none).
         int ls = start;
         float x = 0.0f;
         int last_space = -1;
         for (int i = start; i < para_end; ++i) {
-            float w = font ? font->char_advance(std::uint32_t(_text[std::size_t(i)]), fs) : fs * 0.5f;
-            if (_text[std::size_t(i)] == U' ') last_space = i;
+            float w = font ? font->char_advance(std::uint32_t(text[std::size_t(i)]), fs) : fs * 0.5f;
+            if (text[std::size_t(i)] == U' ') last_space = i;
             if (x + w > width && i > ls && width > 0.0f) {
                 int cut = last_space >= ls ? last_space + 1 : i;
                 _lines.push_back({ls, cut});
@@ -63,7 +62,7 @@ void TextEdit::rewrap() const {
                 last_space = -1;
                 x = 0.0f;
                 for (int k = ls; k <= i; ++k)
-                    x += font ? font->char_advance(std::uint32_t(_text[std::size_t(k)]), fs) : fs * 0.5f;
+                    x += font ? font->char_advance(std::uint32_t(text[std::size_t(k)]), fs) : fs * 0.5f;
                 continue;
             }
             x += w;
@@ -91,7 +90,7 @@ float TextEdit::x_in_line(const VLine& l, int index) const {
     if (!font) return 0.0f;
     float fs = get_theme_font_size("font_size");
     int e = std::clamp(index, l.start, l.end);
-    return font->string_width(u32_to_utf8(std::u32string_view(_text).substr(std::size_t(l.start), std::size_t(e - l.start))), fs);
+    return font->string_width(u32_to_utf8(std::u32string_view(_buf.text()).substr(std::size_t(l.start), std::size_t(e - l.start))), fs);
 }
 
 int TextEdit::index_at(glm::vec2 p) const {
@@ -115,7 +114,7 @@ int TextEdit::index_at(glm::vec2 p) const {
 void TextEdit::ensure_visible() {
     rewrap();
     float lh = line_height();
-    float y = float(line_of(_caret)) * lh;
+    float y = float(line_of(_buf.caret())) * lh;
     float h = inner().size.y;
     if (y < _scroll) _scroll = y;
     if (y + lh > _scroll + h) _scroll = y + lh - h;
@@ -125,36 +124,15 @@ void TextEdit::ensure_visible() {
 void TextEdit::set_caret_index(int i) { move_to(i, false); }
 
 void TextEdit::move_to(int index, bool extend) {
-    index = std::clamp(index, 0, int(_text.size()));
-    if (extend) {
-        if (!has_selection()) _sel_a = _caret;
-        _sel_b = index;
-    } else {
-        _sel_a = _sel_b = index;
-    }
-    _caret = index;
+    _buf.move_caret(index, extend);
     _blink = 0.0;
     ensure_visible();
     queue_redraw();
 }
 
 void TextEdit::select(int from, int to) {
-    _sel_a = std::clamp(from, 0, int(_text.size()));
-    _sel_b = std::clamp(to, 0, int(_text.size()));
-    _caret = _sel_b;
+    _buf.select(from, to);
     queue_redraw();
-}
-
-std::string TextEdit::selected_text() const {
-    int a = std::min(_sel_a, _sel_b), b = std::max(_sel_a, _sel_b);
-    return u32_to_utf8(std::u32string_view(_text).substr(std::size_t(a), std::size_t(b - a)));
-}
-
-void TextEdit::erase_selection() {
-    if (!has_selection()) return;
-    int a = std::min(_sel_a, _sel_b), b = std::max(_sel_a, _sel_b);
-    _text.erase(std::size_t(a), std::size_t(b - a));
-    _caret = _sel_a = _sel_b = a;
 }
 
 void TextEdit::changed() {
@@ -169,15 +147,13 @@ void TextEdit::insert_text_at_caret(const std::string& t) {
     std::u32string in;
     for (char32_t c : utf8_to_u32(t))
         if (c == U'\n' || (c >= 0x20 && c != 0x7f)) in.push_back(c);
-    erase_selection();
-    if (_max_len > 0 && int(_text.size() + in.size()) > _max_len) in.resize(std::size_t(std::max(0, _max_len - int(_text.size()))));
+    _buf.erase_selection();
+    if (_max_len > 0 && _buf.length() + int(in.size()) > _max_len) in.resize(std::size_t(std::max(0, _max_len - _buf.length())));
     if (in.empty()) {
         changed();
         return;
     }
-    _text.insert(std::size_t(_caret), in);
-    _caret += int(in.size());
-    _sel_a = _sel_b = _caret;
+    _buf.insert(in);
     changed();
 }
 
@@ -228,20 +204,21 @@ void TextEdit::_gui_input(InputEvent& e) {
     if (!k || !k->pressed || !has_focus()) return;
     rewrap();
     bool sh = k->shift;
-    int li = line_of(_caret);
+    const int caret = _buf.caret();
+    int li = line_of(caret);
     switch (k->key) {
     case Key::ESCAPE: return;
     case Key::ENTER:
     case Key::KP_ENTER: insert_text_at_caret("\n"); break;
-    case Key::LEFT: move_to(_caret - 1, sh); break;
-    case Key::RIGHT: move_to(_caret + 1, sh); break;
+    case Key::LEFT: move_to(caret - 1, sh); break;
+    case Key::RIGHT: move_to(caret + 1, sh); break;
     case Key::UP:
     case Key::DOWN: {
         int to = k->key == Key::UP ? li - 1 : li + 1;
         if (to < 0) move_to(0, sh);
-        else if (to >= int(_lines.size())) move_to(int(_text.size()), sh);
+        else if (to >= int(_lines.size())) move_to(_buf.length(), sh);
         else {
-            float x = x_in_line(_lines[std::size_t(li)], _caret);
+            float x = x_in_line(_lines[std::size_t(li)], caret);
             Rect2 in = inner();
             move_to(index_at(glm::vec2(in.position.x + x, in.position.y + (float(to) + 0.5f) * line_height() - _scroll)), sh);
         }
@@ -251,17 +228,15 @@ void TextEdit::_gui_input(InputEvent& e) {
     case Key::END: move_to(_lines[std::size_t(li)].end, sh); break;
     case Key::BACKSPACE:
         if (!_editable) break;
-        if (has_selection()) erase_selection();
-        else if (_caret > 0) {
-            _text.erase(std::size_t(_caret - 1), 1);
-            _caret = _sel_a = _sel_b = _caret - 1;
-        } else break;
+        if (has_selection()) _buf.erase_selection();
+        else if (caret > 0) _buf.erase(caret - 1, caret);
+        else break;
         changed();
         break;
     case Key::DELETE:
         if (!_editable) break;
-        if (has_selection()) erase_selection();
-        else if (_caret < int(_text.size())) _text.erase(std::size_t(_caret), 1);
+        if (has_selection()) _buf.erase_selection();
+        else if (caret < _buf.length()) _buf.erase(caret, caret + 1);
         else break;
         changed();
         break;
@@ -274,7 +249,7 @@ void TextEdit::_gui_input(InputEvent& e) {
     case Key::X:
         if (k->ctrl && has_selection() && _editable) {
             Clipboard::set_text(selected_text());
-            erase_selection();
+            _buf.erase_selection();
             changed();
         }
         break;
@@ -305,11 +280,12 @@ void TextEdit::_draw() {
     float lh = line_height();
     Rect2 in = inner();
     float asc = font->ascent(fs);
-    if (_text.empty() && !_placeholder.empty()) {
+    const std::u32string& text = _buf.text();
+    if (text.empty() && !_placeholder.empty()) {
         draw_multiline_string(font, glm::vec2(in.position.x, in.position.y + asc), _placeholder, HAlign::LEFT, in.size.x, fs,
                               get_theme_color("font_placeholder_color"), 0.0f, Color(0, 0, 0, 0), true);
     }
-    int sa = std::min(_sel_a, _sel_b), sb = std::max(_sel_a, _sel_b);
+    int sa = _buf.selection_from(), sb = _buf.selection_to();
     Color col = get_theme_color(_editable ? "font_color" : "font_uneditable_color");
     for (int i = 0; i < int(_lines.size()); ++i) {
         const VLine& l = _lines[std::size_t(i)];
@@ -320,12 +296,12 @@ void TextEdit::_draw() {
             if (sb > l.end) b += 4.0f;
             draw_rect(Rect2(in.position.x + a, top, b - a, lh), get_theme_color("selection_color"));
         }
-        std::string s = u32_to_utf8(std::u32string_view(_text).substr(std::size_t(l.start), std::size_t(l.end - l.start)));
+        std::string s = u32_to_utf8(std::u32string_view(text).substr(std::size_t(l.start), std::size_t(l.end - l.start)));
         draw_string(font, glm::vec2(in.position.x, std::round(top + asc)), s, HAlign::LEFT, -1.0f, fs, col);
     }
     if (has_focus() && _editable && std::fmod(_blink, 1.1) < 0.65) {
-        int li = line_of(_caret);
-        float x = x_in_line(_lines[std::size_t(li)], _caret);
+        int li = line_of(_buf.caret());
+        float x = x_in_line(_lines[std::size_t(li)], _buf.caret());
         float top = in.position.y + float(li) * lh - _scroll;
         draw_rect(Rect2(std::floor(in.position.x + x), top, 1.0f, lh), get_theme_color("caret_color"));
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/control.hpp"
+#include "engine/ui/edit_buffer.hpp"
 
 namespace eng {
 
@@ -22,12 +23,12 @@ public:
     // Characters at most (0 = no limit).
     void set_max_length(int n) { _max_len = n < 0 ? 0 : n; }
 
-    int caret_index() const { return _caret; }
+    int caret_index() const { return _buf.caret(); }
     void set_caret_index(int i);
-    bool has_selection() const { return _sel_a != _sel_b; }
+    bool has_selection() const { return _buf.has_selection(); }
     void select(int from, int to);
-    void select_all() { select(0, int(_text.size())); }
-    std::string selected_text() const;
+    void select_all() { select(0, _buf.length()); }
+    std::string selected_text() const { return _buf.selected_text(); }
     void insert_text_at_caret(const std::string& t);
     // Lines as shown at the current width (wrapped), as [start, end) indices.
     int visual_line_count() const;
@@ -56,17 +57,15 @@ private:
     float x_in_line(const VLine& l, int index) const;
     int index_at(glm::vec2 local) const;
     void move_to(int index, bool extend);
-    void erase_selection();
     void changed();
     void ensure_visible();
     Rect2 inner() const;
     float line_height() const;
 
-    std::u32string _text;
+    EditBuffer _buf;
     std::string _placeholder;
     bool _editable = true;
     int _max_len = 0;
-    int _caret = 0, _sel_a = 0, _sel_b = 0;
     float _scroll = 0.0f;
     bool _selecting = false;
     double _blink = 0.0;

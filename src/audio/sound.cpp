@@ -235,6 +235,7 @@ void Sound::equip(const std::string& item_id, const eng::Json& items) {
 }
 
 void Sound::at(const std::string& name, Pos pos, float volume_db) {
+    _last_at = name;
     play_at(resolve(name, {"sfx", "ui", "skills"}), name, pos, volume_db, "sfx");
 }
 

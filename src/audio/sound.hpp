@@ -88,6 +88,8 @@ public:
 
     const eng::Json& audio_map() const { return _map; }
     const std::string& music_key() const { return _music.key; }
+    // The last positional sound asked for, played or not (diagnostics).
+    const std::string& last_at() const { return _last_at; }
     const std::string& ambience_key() const { return _amb.key; }
     const std::string& planet_key() const { return _planet_key; }
     bool combat() const { return _combat; }
@@ -153,6 +155,7 @@ private:
     std::map<std::string, Loop> _loops;
 
     std::string _planet_key;
+    std::string _last_at;
     bool _combat = false;
     bool _boss_auto = false;
     double _boss_countdown = 0.0;

@@ -138,7 +138,7 @@ void CamZoom::_process(double delta) {
 }
 
 int CamZoom::joystick_finger() const {
-    auto* stick = (game && game->hud) ? dynamic_cast<Joystick*>(game->hud->joystick) : nullptr;
+    const Joystick* stick = (game && game->hud) ? game->hud->joystick : nullptr;
     return stick ? stick->_finger : -1;
 }
 

@@ -27,7 +27,7 @@
 #include "standin/potion_button.hpp"
 #include "standin/taunt_button.hpp"
 #include "standin/radar.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 #include "standin/window_manager.hpp"
 #include "world/world3d_view.hpp"
 

@@ -19,7 +19,7 @@
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 
 namespace tol {
 

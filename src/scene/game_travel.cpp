@@ -15,7 +15,7 @@
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {

@@ -17,7 +17,7 @@
 #include "scene/slash.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 
 namespace tol {
 

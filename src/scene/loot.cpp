@@ -9,7 +9,7 @@
 #include "engine/canvas/texture.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 
 namespace tol {
 
@@ -99,6 +99,7 @@ void Loot::_draw() {
 void Loot::vanish(eng::Node2D* collector) {
     if (done) return;
     done = true;
+    if (!tree()) return;
     auto tw = tree()->create_tween(this);
     if (collector && glm::distance(collector->global_position(), global_position()) <= FLY_TO_REACH) {
         const glm::vec2 end = collector->global_position();

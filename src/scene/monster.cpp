@@ -10,7 +10,7 @@
 #include "engine/core/tween.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 
 namespace tol {
 

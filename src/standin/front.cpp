@@ -6,7 +6,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "scene/launch.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 
 namespace tol {
 

@@ -50,7 +50,7 @@ struct SkinScene {
         renderer.render_view(*world, *cam, t.size(), t.fbo(), {});
         return t.read();
     }
-    Rgb at(const Image& img, glm::vec3 p, const ColorTarget& t) {
+    Px at(const Image& img, glm::vec3 p, const ColorTarget& t) {
         glm::vec3 s = cam->project(p, glm::vec2(t.size()));
         return px(img, int(s.x), int(s.y));
     }
@@ -81,7 +81,7 @@ TEST(SkinnedRender, BentPoseDiffersWhereTheBentBoneIs) {
                             Probe{{0, 1.75f, 0}, true, false},     // the top half left here
                             Probe{{-0.75f, 1.12f, 0}, false, true}, // and lies here, turned left
                             Probe{{0.8f, 1.5f, 0}, false, false}}) {
-        Rgb a = s.at(straight, pr.p, t), b = s.at(bent, pr.p, t);
+        Px a = s.at(straight, pr.p, t), b = s.at(bent, pr.p, t);
         EXPECT_EQ(a.r > 128, pr.in_straight) << pr.p.x << "," << pr.p.y;
         EXPECT_EQ(b.r > 128, pr.in_bent) << pr.p.x << "," << pr.p.y;
     }

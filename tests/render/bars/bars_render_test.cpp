@@ -18,6 +18,7 @@
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
 #include "standin/paper_doll.hpp"
+#include "support/render_fixture.hpp"
 #include "ui/hp_bar.hpp"
 
 namespace {
@@ -25,14 +26,8 @@ namespace {
 constexpr int W = 640, H = 360;
 constexpr float ZOOM = 2.0f;
 
-std::string out_path(const std::string& name) {
-    const char* dir = std::getenv("TOL_BUILD_DIR");
-    return (std::filesystem::path(dir ? dir : ".") / name).string();
-}
-
-struct Px {
-    int r, g, b;
-};
+using eng::test::out_path;
+using eng::test::Px;
 
 TEST(BarsRender, MonstersWithBarsAroundTheHeroAndANumber) {
     std::unique_ptr<eng::Window> window = eng::Window::offscreen(W, H);
@@ -83,8 +78,7 @@ TEST(BarsRender, MonstersWithBarsAroundTheHeroAndANumber) {
 
     auto at = [&](glm::vec2 canvas) {
         const glm::vec2 s = glm::vec2(W, H) * 0.5f + (canvas - cam->get_screen_center_position()) * ZOOM;
-        const std::uint8_t* p = shot.pixel(static_cast<int>(s.x), static_cast<int>(s.y));
-        return Px{p[0], p[1], p[2]};
+        return eng::test::px(shot, static_cast<int>(s.x), static_cast<int>(s.y));
     };
     // The fill of the damaged regular's bar: the monster red on its left part.
     const tol::Enemy* hurt = mobs[0];

@@ -14,14 +14,11 @@
 #include "engine/io/image.hpp"
 #include "engine/os/window.hpp"
 #include "engine/render/render.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
 constexpr int W = 320, H = 240;
-
-struct Px {
-    int r, g, b;
-};
 
 class Shape : public eng::Node2D {
 public:
@@ -43,58 +40,10 @@ std::shared_ptr<eng::Texture> solid(int w, int h, std::uint8_t r, std::uint8_t g
     return eng::Texture::from_image(std::move(img), false);
 }
 
-class CanvasRender : public ::testing::Test {
+class CanvasRender : public eng::test::OffscreenRenderTest<W, H> {
 protected:
-    static void SetUpTestSuite() {
-        window = eng::Window::offscreen(W, H).release();
-        if (window) {
-            renderer = new eng::GlRenderer(window);
-            renderer->set_offscreen_target(W, H);
-            renderer->set_clear_color(eng::Color(0, 0, 0, 1));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(window) << "no GL context from the offscreen driver";
-        ASSERT_TRUE(renderer->ok());
-        scene = tree.set_current_scene(std::make_unique<eng::Node>("scene"));
-    }
-    void render() {
-        renderer->draw_root(tree.root(), 0.0);
-        ASSERT_EQ(renderer->capture(shot), "");
-        ASSERT_EQ(shot.width, W);
-        ASSERT_EQ(shot.height, H);
-    }
-    Px at(int x, int y) const {
-        const std::uint8_t* p = shot.pixel(x, y);
-        return {p[0], p[1], p[2]};
-    }
-    static bool near(Px a, Px b, int tol = 8) {
-        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-    }
     Shape* add_shape(std::function<void(Shape&)> f) { return scene->add<Shape>(std::move(f)); }
-
-    static eng::Window* window;
-    static eng::GlRenderer* renderer;
-    eng::SceneTree tree;
-    eng::Node* scene = nullptr;
-    eng::Image shot;
 };
-eng::Window* CanvasRender::window = nullptr;
-eng::GlRenderer* CanvasRender::renderer = nullptr;
-
-#define EXPECT_PX(x, y, ...)                                                                       \
-    do {                                                                                           \
-        Px got = at(x, y), want{__VA_ARGS__};                                                     \
-        EXPECT_TRUE(near(got, want)) << "at (" << (x) << "," << (y) << ") got " << got.r << ","   \
-                                     << got.g << "," << got.b << " want " << want.r << ","        \
-                                     << want.g << "," << want.b;                                   \
-    } while (0)
 
 TEST_F(CanvasRender, ShapesFillInsideAndLeaveTheBackgroundOutside) {
     add_shape([](Shape& s) {

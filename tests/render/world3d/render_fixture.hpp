@@ -1,5 +1,5 @@
-// Render test helpers: one off-screen GL context for the program, an RGBA8
-// target to draw a view into, and pixel reads (rows top first).
+// 3D render test helpers: one off-screen GL context for the program and an
+// RGBA8 target to draw a view into; pixel reads come from the shared helpers.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -14,6 +14,7 @@
 #include "engine/os/window.hpp"
 #include "engine/render/world_renderer_gl.hpp"
 #include "engine/scene3d/scene3d.hpp"
+#include "support/render_fixture.hpp"
 
 namespace eng::test {
 
@@ -21,10 +22,6 @@ inline Window* gl_window() {
     static std::unique_ptr<Window> w = Window::offscreen(64, 64);
     return w.get();
 }
-
-struct Rgb {
-    int r, g, b;
-};
 
 class ColorTarget {
 public:
@@ -56,16 +53,6 @@ private:
     unsigned _tex = 0, _fbo = 0;
 };
 
-inline Rgb px(const Image& img, int x, int y) {
-    const std::uint8_t* p = &img.rgba[(std::size_t(y) * img.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
-
-inline std::string out_path(const std::string& name) {
-    const char* b = std::getenv("TOL_BUILD_DIR");
-    return std::string(b ? b : ".") + "/" + name;
-}
-
 inline std::shared_ptr<StandardMaterial3D> flat(glm::vec4 c) { return StandardMaterial3D::plain(c); }
 
 } // namespace eng::test
@@ -77,7 +64,7 @@ inline std::shared_ptr<StandardMaterial3D> flat(glm::vec4 c) { return StandardMa
 
 #define EXPECT_RGB_NEAR(pixel, R, G, B, TOL)   \
     do {                                       \
-        eng::test::Rgb _p = (pixel);           \
+        eng::test::Px _p = (pixel);           \
         EXPECT_NEAR(_p.r, (R), (TOL));         \
         EXPECT_NEAR(_p.g, (G), (TOL));         \
         EXPECT_NEAR(_p.b, (B), (TOL));         \

@@ -198,17 +198,17 @@ TEST(World3DScene, GroundPropsOutlinedFigureAndEffect) {
 
     glm::vec2 screen(W, H);
     glm::vec3 hero = cam->project({0, 0.9f, 0}, screen);
-    Rgb h = px(img, int(hero.x), int(hero.y));
+    Px h = px(img, int(hero.x), int(hero.y));
     EXPECT_GT(h.r, 180);
     EXPECT_LT(h.g, 120);
     // The canvas sprite covers the world in its corner.
     EXPECT_RGB_NEAR(px(img, 40, 40), 250, 210, 60, 2);
     // The outline sits just right of the figure.
     glm::vec3 side = cam->project({0.4f, 0.9f, 0.25f}, screen);
-    Rgb o = px(img, int(side.x) + 1, int(hero.y));
+    Px o = px(img, int(side.x) + 1, int(hero.y));
     EXPECT_LT(o.r + o.g + o.b, 200);
     // The preview shows its blue doll on the canvas.
-    Rgb doll = px(img, W - 184 + 80, 24 + 100);
+    Px doll = px(img, W - 184 + 80, 24 + 100);
     EXPECT_GT(doll.b, 150);
     EXPECT_LT(doll.r, 120);
     // Instancing keeps the draw calls low: one per batch surface and pass.

@@ -117,7 +117,7 @@ TEST(World3DRender, OutlinePassDrawsAroundTheMesh) {
     glm::vec3 edge = cam->project({0.4f, 0.9f, 0.25f}, glm::vec2(t.size()));
     EXPECT_RGB_NEAR(px(img, int(mid.x), int(mid.y)), 51, 204, 51, 3);
     // Just outside the right side: ink; well outside: background.
-    Rgb ink_px = px(img, int(edge.x) + 2, int(mid.y));
+    Px ink_px = px(img, int(edge.x) + 2, int(mid.y));
     EXPECT_LT(ink_px.r + ink_px.g + ink_px.b, 60);
     EXPECT_RGB_NEAR(px(img, int(edge.x) + 8, int(mid.y)), 255, 255, 255, 2);
     EXPECT_EQ(s.renderer.stats().draw_calls, 3); // base, outline, composite
@@ -245,7 +245,7 @@ TEST(World3DRender, BrightColoursGlowAndFarOnesFog) {
     s.world->environment.glow_enabled = true;
     s.world->environment.glow_intensity = 0.7f;
     Image glow = s.render(t);
-    Rgb halo = px(glow, probe_x, int(p.y));
+    Px halo = px(glow, probe_x, int(p.y));
     EXPECT_GT(halo.r + halo.g, 20) << "light spills around a bright object";
 
     // Fog: a box farther than the fog end takes the fog colour; the near one keeps its own.
@@ -337,7 +337,7 @@ TEST(World3DRender, LabelDrawsItsText) {
     int lit = 0;
     for (int y = 40; y < 120; ++y)
         for (int x = 0; x < 160; ++x) {
-            Rgb p = px(img, x, y);
+            Px p = px(img, x, y);
             if (p.r > 200 && p.g > 200) ++lit;
         }
     EXPECT_GT(lit, 100) << "white letters";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/sound.hpp"
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
@@ -20,6 +21,7 @@ constexpr double DT = 1.0 / 60.0;
 class Actors {
 public:
     Actors() {
+        Sound::create(driver.tree(), {});
         world = driver.root()->add<eng::Node2D>("World");
         hero = world->add<Hero>();
         cam = hero->add<eng::Camera2D>("Camera");

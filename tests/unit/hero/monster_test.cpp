@@ -3,7 +3,7 @@
 
 #include "actor_fixture.hpp"
 #include "scene/fx_label.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 
 using tol::Enemy;
 using tol::testing::Actors;
@@ -70,7 +70,7 @@ TEST(EnemyAi, ShooterKeepsItsRangeAndDamageLandsWithTheBolt) {
     a.step(DT);
     EXPECT_NEAR(m->position().x, 100.0f, 0.01f); // no closer than 110: stays
     EXPECT_NEAR(m->attack_cooldown(), Enemy::SHOOT_CD, 1e-6);
-    EXPECT_EQ(tol::Sound::get()->last_at, "mob_shot");
+    EXPECT_EQ(tol::Sound::get()->last_at(), "mob_shot");
     // In flight for 100 / 260 s: the hero is not hit yet.
     a.step(0.2);
     EXPECT_NEAR(a.hero->hp, hp0 + 0.2 * 8.0, 0.2);
@@ -100,7 +100,7 @@ TEST(EnemyStatus, StunnedBiterNeitherMovesNorBites) {
     passive_hero(a);
     Enemy* m = a.monster({10, 0});
     m->apply_status(1.0, 0.0, 0.0);
-    EXPECT_EQ(tol::Sound::get()->last_at, "stun");
+    EXPECT_EQ(tol::Sound::get()->last_at(), "stun");
     const double hp0 = a.hero->hp;
     a.step(0.9);
     EXPECT_NEAR(m->position().x, 10.0f, 0.01f);
@@ -132,12 +132,12 @@ TEST(EnemyHit, DamageNumbersKnockBackAndFlash) {
     m->take_hit(10, {250, 0}, true);
     EXPECT_DOUBLE_EQ(m->hp, 80.0);
     EXPECT_NEAR(m->knock_velocity().x, 240.0f, 1e-3f);
-    EXPECT_EQ(tol::Sound::get()->last_at, "crit");
+    EXPECT_EQ(tol::Sound::get()->last_at(), "crit");
     EXPECT_GT(m->sprite()->self_modulate().r, 3.9f);
     // A second hit at once does not knock again: the first is still faster than 200 px/s.
     m->take_hit(5, {300, 50}, false);
     EXPECT_NEAR(m->knock_velocity().x, 240.0f, 1e-3f);
-    EXPECT_EQ(tol::Sound::get()->last_at, "hit");
+    EXPECT_EQ(tol::Sound::get()->last_at(), "hit");
     // Once it has slowed below 200 px/s, any hit knocks again.
     a.step(0.05);
     m->take_hit(1, m->position() + glm::vec2(0, -50), false);
@@ -223,7 +223,7 @@ TEST(EnemyDeath, DiedOnceLeavesTheGroupAndIsFreed) {
     EXPECT_TRUE(m->dead);
     EXPECT_TRUE(m->get_meta_as<bool>("dead"));
     EXPECT_FALSE(m->is_in_group("enemies"));
-    EXPECT_EQ(tol::Sound::get()->last_at, "mob_death");
+    EXPECT_EQ(tol::Sound::get()->last_at(), "mob_death");
     m->take_hit(10, {250, 0}, false);
     m->die();
     EXPECT_EQ(died, 1);
@@ -243,7 +243,7 @@ TEST(EnemyDeath, BossDeathSoundAndBossBiteShakes) {
     a.step(DT);
     EXPECT_GT(a.fx->shake_amount(), 1.5f); // 3.0 x 0.7, above what the bitten hero alone asks
     b->die();
-    EXPECT_EQ(tol::Sound::get()->last_at, "boss_death");
+    EXPECT_EQ(tol::Sound::get()->last_at(), "boss_death");
 }
 
 TEST(EnemyPuppet, FollowsTheServerAndNeverDiesLocally) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/io.hpp"
@@ -19,6 +20,7 @@ public:
         Launch::debug_build = false;
         Launch::set_user_args(std::move(args));
         ChatBox::history.clear();
+        Sound::create(driver.tree(), {});
         game = static_cast<Game*>(driver.tree().set_current_scene(std::make_unique<Game>(), "main"));
     }
     ~GameRun() {

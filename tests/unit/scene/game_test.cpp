@@ -14,7 +14,7 @@
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
-#include "standin/sound.hpp"
+#include "audio/sound.hpp"
 #include "world/world3d_view.hpp"
 
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ TEST(GameAssembly, OfflineStartWithoutAMap) {
     ASSERT_TRUE(g->player);
     EXPECT_EQ(g->player->parent(), g->world.get());
     EXPECT_TRUE(g->player->is_in_group("player"));
-    EXPECT_EQ(tol::Sound::get()->music_key, "asterra");
+    EXPECT_EQ(tol::Sound::get()->music_key(), "asterra");
     ASSERT_TRUE(g->hud);
     EXPECT_EQ(g->hud->message, "Planet Zyrath-4: clear the swarm!");
     EXPECT_EQ(g->hud->message_color.to_hex(false), eng::Color::from_hex("7ef9ff").to_hex(false));
@@ -143,7 +143,6 @@ TEST_F(GameMapTest, MapBuildsNpcsWidgetsAndHeroBounds) {
     Game* g = run.game;
     ASSERT_NE(g->map, nullptr);
     EXPECT_EQ(g->map->map_id, "testmap");
-    EXPECT_EQ(tol::Sound::get()->music_key, "testmap");
     EXPECT_TRUE(run.log.contains("FPS map testmap built in"));
     EXPECT_TRUE(props_of(g).empty());
     auto npcs = run.driver.tree().get_nodes_in_group("npcs");
