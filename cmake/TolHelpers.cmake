@@ -26,14 +26,16 @@ function(eng_module name)
 endfunction()
 
 # The environment every test and benchmark runs in: no sound card, no X
-# server, the packaged content plus the build's overlay.
+# server, the packaged content plus the build's overlay, and a per-user
+# folder inside the build so tests never touch the real one.
 set(TOL_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
   "SDL_VIDEODRIVER=offscreen"
   "TOL_CONTENT_ROOT=${TOL_CONTENT_DIR}"
   "TOL_CONTENT_OVERLAY=${TOL_OVERLAY_DIR}"
   "TOL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-  "TOL_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  "TOL_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  "TOLMERIC_USER_DIR=${CMAKE_BINARY_DIR}/test-user")
 
 # tol_test(<name> LABEL <label> SOURCES <files...> [LIBS <targets...>])
 # Links only LIBS when given (so one module's tests build while others are

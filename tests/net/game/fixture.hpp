@@ -11,6 +11,7 @@
 
 #include "engine/net/net.hpp"
 #include "net/game_service.hpp"
+#include "support/temp_dir.hpp"
 #include "tools/test_server/test_server.hpp"
 
 namespace nettest {
@@ -62,20 +63,7 @@ protected:
     std::shared_ptr<tol::GameClient> client;
 };
 
-// A temporary folder removed at the end of the test.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("tolnet-" + eng::net::sha256_hex(eng::net::random_bytes(8)).substr(0, 12));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
+using eng::test::TempDir;
 
 // A test CA and a server certificate for "localhost" signed by it, made with
 // `openssl req` at test time. Gives false when openssl is missing or fails.

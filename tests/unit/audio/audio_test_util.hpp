@@ -16,6 +16,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/io/content.hpp"
+#include "support/temp_dir.hpp"
 
 namespace audiotest {
 
@@ -105,28 +106,22 @@ inline std::vector<std::uint8_t> le_bytes(const std::vector<std::int16_t>& s) {
 class ScratchContent {
   public:
     ScratchContent() {
-        static int n = 0;
-        _dir = std::filesystem::temp_directory_path() /
-               ("tol-audio-test-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(_dir);
-        eng::Content::add_overlay(_dir.string());
+        eng::Content::add_overlay(_dir.str());
         eng::AudioStream::clear_cache();
     }
     ~ScratchContent() {
         eng::Content::reset_to_defaults();
         eng::AudioStream::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
     }
     void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
-        auto p = _dir / rel;
+        auto p = _dir.path / rel;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream f(p, std::ios::binary);
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
   private:
-    std::filesystem::path _dir;
+    eng::test::TempDir _dir{"tol-audio-test-"};
 };
 
 // Every test starts on a fresh null device at 48 kHz.

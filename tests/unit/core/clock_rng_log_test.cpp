@@ -12,6 +12,7 @@
 
 #include "engine/core/core.hpp"
 #include "engine/input/headless_driver.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -165,8 +166,8 @@ TEST(CoreLog, CaptureAndWarnings) {
 }
 
 TEST(CoreLog, PerRunFileWithRotation) {
-    char tmpl[] = "/tmp/tol-log-XXXXXX";
-    fs::path dir = ::mkdtemp(tmpl);
+    eng::test::TempDir tmp("tol-log-");
+    const fs::path& dir = tmp.path;
     // Earlier runs.
     for (int i = 0; i < 8; ++i)
         std::ofstream(dir / ("tolmeric-2025010" + std::to_string(i) + "-000000-000.log")) << i;
@@ -197,5 +198,4 @@ TEST(CoreLog, PerRunFileWithRotation) {
     EXPECT_FALSE(fs::exists(dir / "tolmeric-20250100-000000-000.log")); // the oldest went
     EXPECT_TRUE(fs::exists(dir / "tolmeric-20250107-000000-000.log"));
     EXPECT_FALSE(log_open_file("/proc/no/such/dir").empty());
-    fs::remove_all(dir);
 }

@@ -12,27 +12,15 @@
 
 #include "engine/core/config_file.hpp"
 #include "engine/core/file_util.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
-namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/tol-cfg-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& n) const { return (path / n).string(); }
-};
-} // namespace
+using eng::test::TempDir;
 
 TEST(CoreConfigFile, EveryTypeRoundTripsThroughAFile) {
-    TempDir t;
+    TempDir t("tol-cfg-");
     ConfigFile c;
     c.set_double("ui", "volume", 0.8);
     c.set_double("ui", "whole_real", 2.0);
@@ -197,7 +185,7 @@ TEST(CoreConfigFile, BrokenFilesAreReportedAndChangeNothing) {
 }
 
 TEST(CoreConfigFile, MissingAndUnreadableFiles) {
-    TempDir t;
+    TempDir t("tol-cfg-");
     ConfigFile c;
     std::string e = c.load(t.file("nope.cfg"));
     EXPECT_FALSE(e.empty());
@@ -222,7 +210,7 @@ TEST(CoreConfigFile, MissingAndUnreadableFiles) {
 }
 
 TEST(CoreConfigFile, SaveIsAtomicAndCanBeOwnerOnly) {
-    TempDir t;
+    TempDir t("tol-cfg-");
     std::string path = t.file("session.cfg");
     ConfigFile c;
     c.set_string("session", "email", "a@b.c");

@@ -9,22 +9,15 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/io.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/tol-io-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
+// A temporary folder to put test files in.
+struct IoDir : eng::test::TempDir {
+    IoDir() : TempDir("tol-io-") {}
     std::string put(const std::string& rel, const std::string& data) const {
         fs::path p = path / rel;
         fs::create_directories(p.parent_path());
@@ -34,7 +27,7 @@ struct TempDir {
 };
 
 struct IoContent : ::testing::Test {
-    TempDir root, pack1, pack2;
+    IoDir root, pack1, pack2;
     void SetUp() override {
         Content::set_root(root.str());
         Content::clear_overlays();
@@ -85,7 +78,7 @@ TEST_F(IoContent, FoldersAreNotFilesAndListingMergesLayers) {
 
 TEST_F(IoContent, ClimbingOutAndAbsolutePathsAreRefused) {
     // A file beside the root that a climbing path would reach.
-    TempDir outside;
+    IoDir outside;
     outside.put("secret.txt", "s");
     std::string rel_to_outside = "../" + outside.path.filename().string() + "/secret.txt";
     ASSERT_TRUE(fs::exists(root.path / rel_to_outside));
@@ -132,7 +125,7 @@ TEST(IoContentDefaults, ComeFromTheEnvironment) {
 }
 
 TEST(IoUserDir, OverridableAndCreatedOnDemand) {
-    TempDir t;
+    IoDir t;
     std::string want = (t.path / "sub/user").string();
     UserDir::set_path(want + "/");
     EXPECT_EQ(UserDir::path(), want);
@@ -155,7 +148,7 @@ TEST(IoUserDir, OverridableAndCreatedOnDemand) {
 }
 
 TEST(IoFiles, AtomicWriteReplacesWholeFiles) {
-    TempDir t;
+    IoDir t;
     std::string p = (t.path / "f.txt").string();
     EXPECT_FALSE(file_exists(p));
     ASSERT_EQ(write_file_atomic(p, "one"), "");
@@ -194,7 +187,7 @@ int count_files(const fs::path& dir) {
 } // namespace
 
 TEST(IoFiles, FailedAtomicWriteLeavesTheOldFile) {
-    TempDir t;
+    IoDir t;
     std::string p = (t.path / "settings.cfg").string();
     ASSERT_EQ(write_file_atomic(p, "old contents"), "");
 
@@ -234,7 +227,7 @@ TEST(IoFiles, FailedAtomicWriteLeavesTheOldFile) {
 }
 
 TEST(IoFiles, OwnerOnlyPermission) {
-    TempDir t;
+    IoDir t;
     std::string p = (t.path / "session.cfg").string();
     ASSERT_EQ(write_file_atomic(p, "token", true), "");
     struct stat st {};
@@ -257,7 +250,7 @@ TEST(IoFiles, OwnerOnlyPermission) {
 }
 
 TEST(IoFiles, MakeDirs) {
-    TempDir t;
+    IoDir t;
     EXPECT_TRUE(make_dirs((t.path / "a/b/c").string()));
     EXPECT_TRUE(dir_exists((t.path / "a/b/c").string()));
     EXPECT_TRUE(make_dirs((t.path / "a/b/c").string()));
@@ -280,7 +273,7 @@ Image test_image(int w, int h) {
 } // namespace
 
 TEST(IoImage, PngRoundTripIsLossless) {
-    TempDir t;
+    IoDir t;
     Image img = test_image(13, 7);
     std::string p = (t.path / "shot.png").string();
     ASSERT_EQ(save_png(p, img), "");
@@ -307,7 +300,7 @@ TEST(IoImage, FlipVertical) {
 }
 
 TEST(IoImage, BadInputGivesEmptyImagesAndErrors) {
-    TempDir t;
+    IoDir t;
     EXPECT_TRUE(load_png_file((t.path / "none.png").string()).empty());
     std::string junk = (t.path / "junk.png").string();
     ASSERT_EQ(write_file_atomic(junk, "\x89PNG\r\n\x1a\n garbage"), "");
@@ -354,7 +347,7 @@ TEST_F(IoContent, ImagesThroughContentWarnOncePerMissingPath) {
 }
 
 TEST(IoUserDir, LogsFolder) {
-    TempDir t;
+    IoDir t;
     UserDir::set_path(t.str());
     EXPECT_EQ(UserDir::logs_dir(), t.str() + "/logs");
     EXPECT_TRUE(fs::is_directory(t.path / "logs"));

@@ -5,11 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "engine/io/content.hpp"
 #include "rules/rules.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tol::test {
 
@@ -22,27 +23,24 @@ inline void reset_rules() {
 class FixtureContent : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int serial = 0;
-        _dir = std::filesystem::temp_directory_path() /
-               ("tol_rules_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(_dir / "data");
-        eng::Content::set_root(_dir.string());
+        _dir.emplace("tol_rules_");
+        std::filesystem::create_directories(_dir->path / "data");
+        eng::Content::set_root(_dir->str());
         eng::Content::clear_overlays();
         reset_rules();
     }
     void TearDown() override {
         reset_rules();
         eng::Content::reset_to_defaults();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
+        _dir.reset();
     }
     void write(const std::string& rel, const std::string& text) {
-        std::ofstream(_dir / rel, std::ios::binary) << text;
+        std::ofstream(_dir->path / rel, std::ios::binary) << text;
         reset_rules();
     }
 
   private:
-    std::filesystem::path _dir;
+    std::optional<eng::test::TempDir> _dir;
 };
 
 // The packaged content as the game sees it.

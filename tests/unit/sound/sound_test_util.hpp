@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/io/content.hpp"
 #include "engine/io/user_dir.hpp"
+#include "support/temp_dir.hpp"
 
 namespace soundtest {
 
@@ -66,9 +68,8 @@ inline const char* test_classes() {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("tol-sound-test-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+        _tmp.emplace("tol-sound-test-");
+        dir = _tmp->path;
         std::filesystem::create_directories(dir / "user");
         eng::Content::set_root(dir.string());
         eng::Content::clear_overlays();
@@ -87,8 +88,7 @@ protected:
         eng::UserDir::set_path("");
         eng::Content::reset_to_defaults();
         eng::AudioStream::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        _tmp.reset();
     }
 
     void write(const std::string& rel, const std::string& text) {
@@ -165,6 +165,9 @@ protected:
     std::filesystem::path dir;
     std::unique_ptr<eng::SceneTree> tree;
     eng::Mixer* mixer = nullptr;
+
+private:
+    std::optional<eng::test::TempDir> _tmp;
 };
 
 } // namespace soundtest
