@@ -16,8 +16,8 @@ namespace {
 constexpr int BONE_UNIT = 15;
 constexpr int JOINT_ATTR = 10, WEIGHT_ATTR = 11;
 
-// Put in front of the shader's own text: POSITION and NORMAL read through
-// the skin. Bones are 3 rows of a 3x4 matrix each.
+// Put in front of the shader's own text: POSITION, NORMAL and the outline
+// shell's SMOOTH_NORMAL read through the skin, so outlines follow the pose. Bones are 3 rows of a 3x4 matrix each.
 const char* SKIN_PRELUDE = R"(#ifdef VERTEX
 layout(location = 10) in ivec4 TOL_JOINTS;
 layout(location = 11) in vec4 TOL_WEIGHTS;
@@ -34,6 +34,7 @@ vec3 tol_skin_position(vec3 p) { return (tol_skin() * vec4(p, 1.0)).xyz; }
 vec3 tol_skin_normal(vec3 n) { return mat3(tol_skin()) * n; }
 #define POSITION tol_skin_position(POSITION)
 #define NORMAL tol_skin_normal(NORMAL)
+#define SMOOTH_NORMAL tol_skin_normal(SMOOTH_NORMAL)
 #endif
 #line 1
 )";

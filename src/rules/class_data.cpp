@@ -41,10 +41,7 @@ struct Table {
     int slots = 6;
 };
 
-std::unique_ptr<Table>& cache() {
-    static std::unique_ptr<Table> t;
-    return t;
-}
+RulesCache<Table> cache;
 
 bool is_num(const Json& j, const char* key) {
     return jget(j, key).is_number();
@@ -186,8 +183,7 @@ std::unique_ptr<Table> build(Json j) {
 }
 
 const Table& table() {
-    auto& c = cache();
-    if (!c) {
+    return cache.get([] {
         Json j;
         if (!load_rules_json(FILE_PATH, j)) {
             eng::warn("[rules] ", FILE_PATH, ": the classes fall back to a plain blade");
@@ -195,14 +191,8 @@ const Table& table() {
                      {"bar", {{"pages", 2}, {"slots", 6}}},
                      {"classes", {{"blade", fallback_class("blade")}}}};
         }
-        c = build(std::move(j));
-    }
-    return *c;
-}
-
-const Json& empty_object() {
-    static const Json e = Json::object();
-    return e;
+        return build(std::move(j));
+    });
 }
 
 const Json* find_class(std::string_view cls) {
@@ -266,10 +256,10 @@ const Json& ClassData::skills(std::string_view cls) {
 }
 
 const Json& ClassData::skill(std::string_view cls, std::string_view id) {
-    if (id.empty()) return empty_object();
+    if (id.empty()) return empty_rules_object();
     for (auto& sk : skills(cls))
         if (jstr(sk, "id") == id) return sk;
-    return empty_object();
+    return empty_rules_object();
 }
 
 bool ClassData::is_passive(const Json& sk) {
@@ -409,7 +399,7 @@ std::vector<std::string> ClassData::default_loadout(std::string_view cls) {
 }
 
 void ClassData::reset() {
-    cache().reset();
+    cache.reset();
 }
 
 } // namespace tol

@@ -40,10 +40,7 @@ struct Table {
     int max_options = 4;
 };
 
-std::unique_ptr<Table>& cache() {
-    static std::unique_ptr<Table> t;
-    return t;
-}
+RulesCache<Table> cache;
 
 void warn_key(const char* key, const std::string& what) {
     eng::warn("[rules] ", FILE_PATH, ": \"", key, "\" ", what);
@@ -158,19 +155,12 @@ std::unique_ptr<Table> build(Json j, bool from_file) {
 }
 
 const Table& table() {
-    auto& c = cache();
-    if (!c) {
+    return cache.get([] {
         Json j;
         bool ok = load_rules_json(FILE_PATH, j);
         if (!ok) eng::warn("[rules] ", FILE_PATH, ": gear carries no options until it is fixed");
-        c = build(ok ? std::move(j) : Json::object(), ok);
-    }
-    return *c;
-}
-
-const Json& empty_object() {
-    static const Json e = Json::object();
-    return e;
+        return build(ok ? std::move(j) : Json::object(), ok);
+    });
 }
 
 const Pools& pools_of(std::string_view slot) {
@@ -199,7 +189,7 @@ const Json& GearOptions::data() {
 const Json& GearOptions::stat_def(std::string_view key) {
     const Json& stats = table().data["stats"];
     auto it = stats.find(key);
-    return it == stats.end() ? empty_object() : *it;
+    return it == stats.end() ? empty_rules_object() : *it;
 }
 
 std::string GearOptions::stat_name(std::string_view key) {
@@ -335,7 +325,7 @@ double GearOptions::stat(const Json& gear, std::string_view weapon_o, std::strin
 }
 
 void GearOptions::reset() {
-    cache().reset();
+    cache.reset();
 }
 
 } // namespace tol

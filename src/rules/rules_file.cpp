@@ -25,4 +25,9 @@ bool load_rules_json(const std::string& rel, eng::Json& out) {
     return true;
 }
 
+const eng::Json& empty_rules_object() {
+    static const eng::Json e = eng::Json::object();
+    return e;
+}
+
 } // namespace tol

@@ -91,3 +91,26 @@ TEST(SkinnedRender, BentPoseDiffersWhereTheBentBoneIs) {
     EXPECT_GT(s.at(rigid, {0, 1.75f, 0}, t).r, 128);
     EXPECT_LT(s.at(rigid, {-0.75f, 1.12f, 0}, t).r, 128);
 }
+
+TEST(SkinnedRender, OutlineShellFollowsThePose) {
+    REQUIRE_GL();
+    SkinScene s;
+    ASSERT_TRUE(s.build());
+    s.world->environment.background = {1, 1, 1, 1};
+    auto base = flat({1, 0, 0, 1});
+    auto ink = std::make_shared<Material>(Shader::load("ink_outline"));
+    ink->set_uniform("width_px", 4.0f);
+    base->set_next_pass(ink);
+    s.body->set_material_override(base);
+    LogCapture cap;
+    ColorTarget t(128, 128);
+    s.player->sample("Bend", 1.0);
+    Image bent = s.render(t);
+    save_png(out_path("anim3d_bent_outline.png"), bent);
+    // The skinned copy of the outline shader compiled.
+    EXPECT_TRUE(cap.warnings().empty()) << (cap.warnings().empty() ? "" : cap.warnings()[0]);
+    EXPECT_GT(s.at(bent, {-0.75f, 1.12f, 0}, t).r, 128);
+    // Where the top half stood unbent there is neither body nor a shell left behind.
+    Px left_behind = s.at(bent, {0, 1.75f, 0}, t);
+    EXPECT_GT(left_behind.r + left_behind.g + left_behind.b, 700);
+}

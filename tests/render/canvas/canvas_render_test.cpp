@@ -15,6 +15,7 @@
 #include "engine/os/window.hpp"
 #include "engine/render/render.hpp"
 #include "support/render_fixture.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -268,8 +269,8 @@ TEST_F(CanvasRender, ManySpritesTakeFewDrawCallsAndCountersFollow) {
 TEST_F(CanvasRender, ScreenshotIsWrittenAndAFailedOneIsReported) {
     add_shape([](Shape& s) { s.draw_rect({0, 0, 10, 10}, eng::Color(1, 0, 0)); });
     render();
-    auto dir = std::filesystem::temp_directory_path() / ("tol_shot_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    eng::test::TempDir tmp("tol_shot_");
+    const std::filesystem::path& dir = tmp.path;
     std::string path = (dir / "frame.png").string();
     EXPECT_EQ(eng::save_screenshot(*renderer, path), "");
     eng::Image back = eng::load_png_file(path);
@@ -278,7 +279,6 @@ TEST_F(CanvasRender, ScreenshotIsWrittenAndAFailedOneIsReported) {
     EXPECT_EQ(back.pixel(5, 5)[0], 255) << "rows are top to bottom";
     EXPECT_EQ(back.pixel(5, H - 5)[0], 0);
     EXPECT_NE(eng::save_screenshot(*renderer, (dir / "no_such_dir" / "x.png").string()), "");
-    std::filesystem::remove_all(dir);
     eng::NullRenderer null;
     EXPECT_NE(eng::save_screenshot(null, path), "") << "headless has nothing to capture";
 }

@@ -14,6 +14,7 @@
 
 #include "engine/model/model.hpp"
 #include "engine/scene3d/scene3d.hpp"
+#include "support/temp_dir.hpp"
 #include "unit/anim3d/two_bone_model.hpp"
 
 namespace fs = std::filesystem;
@@ -23,8 +24,8 @@ TEST(FbxImport, AsciiFbxGivesSkeletonSkinnedMeshAndClips) {
 #ifndef TOL_HAVE_ASSIMP
     GTEST_SKIP() << "built without Assimp";
 #else
-    fs::path dir = fs::temp_directory_path() / ("anim3d_fbx_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    eng::test::TempDir tmp("anim3d_fbx_");
+    const fs::path& dir = tmp.path;
     ASSERT_TRUE(anim3d_test::write_two_bone_glb((dir / "two_bone.glb").string()));
     {
         Assimp::Importer imp;
@@ -55,6 +56,5 @@ TEST(FbxImport, AsciiFbxGivesSkeletonSkinnedMeshAndClips) {
     ASSERT_TRUE(ap);
     EXPECT_TRUE(ap->has_animation("Bend"));
     // Textures: only from the file or beside it; none here, and none asked for.
-    fs::remove_all(dir);
 #endif
 }

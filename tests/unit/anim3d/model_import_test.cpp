@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "engine/io/image.hpp"
 #include "engine/model/model.hpp"
 #include "engine/scene3d/scene3d.hpp"
+#include "support/temp_dir.hpp"
 #include "unit/anim3d/two_bone_model.hpp"
 
 namespace fs = std::filesystem;
@@ -23,7 +25,8 @@ namespace {
 class ModelImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("anim3d_import_" + std::to_string(::getpid()));
+        _tmp.emplace("anim3d_import_");
+        dir = _tmp->path;
         fs::create_directories(dir / "models");
         ASSERT_TRUE(anim3d_test::write_two_bone_glb((dir / "models/two_bone.glb").string()));
         Content::set_root(dir.string());
@@ -33,9 +36,12 @@ protected:
     void TearDown() override {
         ModelImport::clear_cache();
         Content::reset_to_defaults();
-        fs::remove_all(dir);
+        _tmp.reset();
     }
     fs::path dir;
+
+private:
+    std::optional<eng::test::TempDir> _tmp;
 };
 
 TEST_F(ModelImportTest, GlbGivesNamedNodesBonesSkinAndClips) {

@@ -105,8 +105,8 @@ TEST_F(SdlDeviceTest, PlaysThroughTheCallbackAndCaptures) {
 TEST(SdlDiskCapture, DeliversTheInputBytesUnchanged) {
     const char* old = std::getenv("SDL_AUDIODRIVER");
     std::string saved = old ? old : "";
-    auto dir = std::filesystem::temp_directory_path() / ("tol-audio-disk-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    eng::test::TempDir tmp("tol-audio-disk-");
+    const std::filesystem::path& dir = tmp.path;
     std::vector<std::int16_t> tone = sine(441, 1.0, 0.5, 44100);
     {
         auto bytes = le_bytes(tone);
@@ -132,8 +132,6 @@ TEST(SdlDiskCapture, DeliversTheInputBytesUnchanged) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 
     EXPECT_EQ(rate, 44100);
     ASSERT_EQ(channels, 1);
