@@ -1,4 +1,4 @@
-// Writes the stand-in pictures (ground tile, crystal, rock, the two monsters) into
+// Writes the stand-in pictures (ground tile, crystal, rock, the two monsters, loot) into
 // a content overlay folder. Deterministic: the same bytes on every run.
 #include <stb_image_write.h>
 
@@ -179,6 +179,43 @@ Picture gloop() {
     return p;
 }
 
+// Loot: a gold coin with a darker rim and a highlight.
+Picture coin() {
+    const int n = 14;
+    Picture p(n, n);
+    const float c = n / 2.0f, r = n / 2.0f - 0.5f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - c, dy = y + 0.5f - c, d = std::sqrt(dx * dx + dy * dy);
+            if (d > r + 0.5f) continue;
+            const float a = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
+            const float light = std::clamp(1.05f - 0.05f * (dx + dy), 0.6f, 1.2f);
+            const bool rim = d > r - 1.6f;
+            float red = (rim ? 0.78f : 1.0f) * light, green = (rim ? 0.55f : 0.8f) * light, blue = (rim ? 0.1f : 0.22f) * light;
+            if ((dx + 2.0f) * (dx + 2.0f) + (dy + 2.0f) * (dy + 2.0f) < 2.5f) red = green = 1.0f, blue = 0.85f;
+            p.set(x, y, red, green, blue, a);
+        }
+    return p;
+}
+
+// Loot: an option-stone chip, a faceted cyan diamond.
+Picture chip() {
+    const int w = 12, h = 16;
+    Picture p(w, h);
+    const float cx = w / 2.0f, cy = h / 2.0f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x + 0.5f - cx) / (w / 2.0f), dy = (y + 0.5f - cy) / (h / 2.0f);
+            const float d = std::abs(dx) + std::abs(dy);
+            if (d > 1.0f) continue;
+            const float a = std::clamp((1.0f - d) * 6.0f, 0.0f, 1.0f);
+            // Four facets, lit from the upper left.
+            const float light = (dx < 0 ? 1.1f : 0.8f) * (dy < 0 ? 1.1f : 0.75f);
+            p.set(x, y, 0.35f * light, 0.9f * light, 1.0f * light, a);
+        }
+    return p;
+}
+
 bool write(const std::filesystem::path& path, const Picture& p) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -200,5 +237,7 @@ int main(int argc, char** argv) {
     bool ok = write(env / "ground.png", ground()) && write(env / "crystal.png", crystal()) && write(env / "rock.png", rock());
     const std::filesystem::path enemies = std::filesystem::path(argv[1]) / "art" / "enemies";
     ok = ok && write(enemies / "skitter.png", skitter()) && write(enemies / "gloop.png", gloop());
+    const std::filesystem::path items = std::filesystem::path(argv[1]) / "art" / "items";
+    ok = ok && write(items / "coin.png", coin()) && write(items / "chip.png", chip());
     return ok ? 0 : 1;
 }

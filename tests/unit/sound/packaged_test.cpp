@@ -117,8 +117,8 @@ TEST(PackagedSounds, TheGeneratorWritesTheSameBytesOnEveryRun) {
     eng::Content::reset_to_defaults();
     const std::filesystem::path gen = build_dir() / "tools" / "assetgen" / "tol_soundgen";
     if (!std::filesystem::exists(gen)) GTEST_SKIP() << "no generator in this build";
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("tol-soundgen-test-" + std::to_string(::getpid()));
+    const eng::test::TempDir tmp("tol-soundgen-test-");
+    const std::filesystem::path& out = tmp.path;
     const std::filesystem::path map = source_dir() / "content" / "data" / "audio_map.json";
     const std::string cmd = "'" + gen.string() + "' '" + map.string() + "' '" + out.string() + "' '" +
                             (out / "stamp.txt").string() + "'";
@@ -135,8 +135,6 @@ TEST(PackagedSounds, TheGeneratorWritesTheSameBytesOnEveryRun) {
         ++files;
     }
     EXPECT_GT(files, 100);
-    std::error_code ec;
-    std::filesystem::remove_all(out, ec);
 }
 
 // The real map and sounds, on the null device.
@@ -145,8 +143,8 @@ protected:
     void SetUp() override {
         eng::Content::reset_to_defaults();
         eng::AudioStream::clear_cache();
-        user = std::filesystem::temp_directory_path() / ("tol-sound-user-" + std::to_string(::getpid()));
-        eng::UserDir::set_path(user.string());
+        user.emplace("tol-sound-user-");
+        eng::UserDir::set_path(user->str());
         eng::Clock::set_manual(true);
         eng::MixerOptions o;
         o.device = eng::AudioDeviceKind::NULL_DEVICE;
@@ -159,8 +157,7 @@ protected:
         eng::Mixer::close();
         eng::Clock::set_manual(false);
         eng::UserDir::set_path("");
-        std::error_code ec;
-        std::filesystem::remove_all(user, ec);
+        user.reset();
     }
     bool ui_plays(const std::string& name) {
         tree->frame(0.05);
@@ -177,7 +174,7 @@ protected:
             if (sound->voice(i)->is_playing()) return true;
         return false;
     }
-    std::filesystem::path user;
+    std::optional<eng::test::TempDir> user;
     std::unique_ptr<eng::SceneTree> tree;
     tol::Sound* sound = nullptr;
 };
