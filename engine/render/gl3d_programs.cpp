@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/gl3d_programs.hpp"
+#include "engine/render/gl_program.hpp"
 
 #include <sstream>
 
@@ -78,23 +79,6 @@ std::string strip_pragmas(const std::string& src) {
     return out.str();
 }
 
-unsigned compile_stage(GLenum kind, const std::string& src, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 void fill_locations(Gl3dProgram& p, const Shader& shader) {
     GLuint id = p.id;
     p.model = glGetUniformLocation(id, "MODEL_MATRIX");
@@ -120,28 +104,8 @@ Gl3dPrograms::~Gl3dPrograms() {
 
 unsigned Gl3dPrograms::build(const std::string& vs, const std::string& fs, std::string* error) {
     std::string err;
-    unsigned v = compile_stage(GL_VERTEX_SHADER, vs, err);
-    unsigned f = v ? compile_stage(GL_FRAGMENT_SHADER, fs, err) : 0;
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        if (error) *error = err;
-        return 0;
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, v);
-    glAttachShader(prog, f);
-    glLinkProgram(prog);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-        if (error) *error = std::string("link: ") + log;
-        glDeleteProgram(prog);
-        return 0;
-    }
+    unsigned prog = gl_build_program(vs, fs, err);
+    if (!prog && error) *error = err;
     return prog;
 }
 

@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/gl_renderer.hpp"
+#include "engine/render/gl_program.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -39,22 +40,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum kind, const char* src) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        warn("[render] canvas shader: ", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 double now_s() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -81,19 +66,10 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::init_gl() {
-    unsigned vs = compile(GL_VERTEX_SHADER, VS), fs = compile(GL_FRAGMENT_SHADER, FS);
-    if (!vs || !fs) return;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        warn("[render] canvas program does not link");
-        glDeleteProgram(p);
+    std::string err;
+    GLuint p = gl_build_program(VS, FS, err);
+    if (!p) {
+        warn("[render] canvas shader: ", err);
         return;
     }
     _program = p;
