@@ -51,10 +51,15 @@ function(tol_test name)
   # gtest_discover_tests splits a list-valued ENVIRONMENT, so the test
   # environment is set by running every test program through `cmake -E env`.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TOL_TEST_ENV}")
+  # Several xvfb-run -a started at once can race for one display number.
+  set(extra_props)
+  if(T_LABEL STREQUAL "e2e")
+    set(extra_props RESOURCE_LOCK xvfb)
+  endif()
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL})
+    PROPERTIES LABELS ${T_LABEL} ${extra_props})
   set_property(GLOBAL APPEND PROPERTY TOL_TESTS_${T_LABEL} ${name})
 endfunction()
 
