@@ -26,7 +26,8 @@ char upper(char c) {
 } // namespace
 
 std::string title_case(std::string_view id) {
-    // Words: runs split at underscores/blanks and between a letter and a following digit.
+    // Words: runs split at underscores/blanks, between a lower-case letter and a
+    // following capital, and between a letter and a following digit.
     std::vector<std::string> words;
     std::string cur;
     auto flush = [&] {
@@ -40,6 +41,7 @@ std::string title_case(std::string_view id) {
             continue;
         }
         if (is_digit(c) && !cur.empty() && is_alpha(cur.back())) flush();
+        if (c >= 'A' && c <= 'Z' && !cur.empty() && cur.back() >= 'a' && cur.back() <= 'z') flush();
         cur.push_back(c);
     }
     flush();

@@ -21,6 +21,8 @@ TEST(CoreText, TitleCaseOfIds) {
     EXPECT_EQ(title_case(""), "");
     EXPECT_EQ(title_case("x"), "X");
     EXPECT_EQ(title_case("w1_2"), "W 1 2");
+    EXPECT_EQ(title_case("arenaRing"), "Arena Ring");
+    EXPECT_EQ(title_case("myHTTPServer"), "My Httpserver");
 }
 
 TEST(CoreText, TrimCaseAndSearch) {
