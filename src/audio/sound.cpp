@@ -345,7 +345,11 @@ void Sound::music_combat(bool on, bool boss) {
     if (!key.empty()) cross_fade(_music, "music", key);
 }
 
-void Sound::ambience(const std::string& map_id) { cross_fade(_amb, "ambience", map_id); }
+void Sound::ambience(const std::string& map_id) {
+    // A map without a loop of its own fades the previous map's loop out.
+    const bool has = eng::jhas(eng::jget(_map, "ambience"), map_id);
+    cross_fade(_amb, "ambience", has ? map_id : std::string());
+}
 
 // ---- loops ----
 

@@ -169,7 +169,7 @@ void CamZoom::_unhandled_input(eng::InputEvent& event) {
         user_change(target * std::pow(STEP, sign * steps));
         event.handled = true;
     } else if (auto* m = dynamic_cast<eng::InputEventMagnifyGesture*>(&event)) {
-        if (_touches.size() < 2 && m->factor > 0 && !over_ui(m->position, true))
+        if (_touches.size() < 2 && m->factor > 0 && !over_ui(m->position, false))
             user_change(target / m->factor);
     } else if (auto* t = dynamic_cast<eng::InputEventScreenTouch*>(&event)) {
         if (!t->pressed || t->index == joystick_finger() || over_ui(t->position, false)) return;

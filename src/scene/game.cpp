@@ -117,8 +117,10 @@ void Game::assemble() {
         const eng::Json& npcs = eng::jget(map->layout, "npcs");
         if (npcs.is_array())
             for (const eng::Json& spot : npcs) {
-                auto* npc = w->add<Npc>();
-                npc->set_position(MapBuilder::m2c(eng::jget(spot, "pos")));
+                // Placed before it enters, so it starts on its spot.
+                auto made = std::make_unique<Npc>();
+                made->set_position(MapBuilder::m2c(eng::jget(spot, "pos")));
+                Npc* npc = w->add_child(std::move(made));
                 npc->setup(spot, map->map_id);
             }
     }

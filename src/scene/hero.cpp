@@ -98,8 +98,10 @@ void Hero::refresh_max_hp() {
 }
 
 eng::Json Hero::bar_skill(int i) const {
-    const std::size_t at = static_cast<std::size_t>(page * ClassData::slots_per_page() + i);
-    if (i < 0 || at >= bar.size() || bar[at].empty()) return eng::Json::object();
+    const int per = ClassData::slots_per_page();
+    const std::size_t at = static_cast<std::size_t>(page * per + i);
+    // A slot past the page is not on it (it would reach into the next page).
+    if (i < 0 || i >= per || at >= bar.size() || bar[at].empty()) return eng::Json::object();
     return ClassData::skill(cls, bar[at]);
 }
 

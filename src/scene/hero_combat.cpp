@@ -163,7 +163,7 @@ std::string Hero::skill_action(const eng::Json& sk) const {
     if (kind == "retreat") return "roll"; // the flat figure has no "backstep" clip
     if (kind == "leap") return "slam";
     const std::string shape = eng::jstr(sk, "shape", "none");
-    const std::string at = eng::jstr(sk, "at");
+    const std::string at = eng::jstr(sk, "at", "self");
     if (eng::jbool(sk, "follow") || (eng::jnum(sk, "hits", 1) > 1 && at == "self" && shape == "circle"))
         return "spin";
     if (eng::jbool(sk, "shield")) return "block";
@@ -447,7 +447,7 @@ void Hero::skill_hit(const eng::Json& sk, glm::vec2 centre, glm::vec2 aim, bool 
     }
     if (has(sk, "heal")) {
         effect("heal", global_position(),
-               {{"radius", std::max(24.0, eng::jnum(sk, "heal_radius", 0.0) * 0.5)},
+               {{"radius", std::max(24.0, eng::jnum(sk, "heal_radius", 100.0) * 0.5)},
                 {"color", color_json(HEAL_GREEN)},
                 {"life", 0.6},
                 {"angle", ang},
@@ -523,16 +523,16 @@ void Hero::take_damage(double amount) {
                         (1.0 - gear_stat("mon_dmg_taken")) * (1.0 - buff_red)));
     hp -= dmg;
     const glm::vec2 me = global_position();
-    sound_at("hurt", me);
+    // "hurt", "death" and "respawn" are interface one-shots, not world sounds.
+    if (Sound* s = Sound::get()) s->ui("hurt");
     if (PaperDoll* fig = doll.get()) fig->flash();
     if (Fx* fx = Fx::get()) fx->damage_number(me, dmg, HURT_RED);
     shake(2.0f);
     if (hp > 0.0) return;
-    sound_at("death", me);
-    if (eng::SceneTree* t = tree())
-        t->after(this, 1.3, [] {
-            if (Sound* s = Sound::get()) s->ui("respawn");
-        });
+    if (Sound* s = Sound::get()) {
+        s->ui("death");
+        s->ui_later("respawn", 1.3);
+    }
     hp = max_hp;
     set_position(glm::vec2(0.0f));
     say("Downed! Respawned at the landing zone", HURT_RED);

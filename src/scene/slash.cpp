@@ -60,7 +60,7 @@ void Slash::_draw() {
     const float a = 1.0f - k;
     if (ring) {
         const float r = radius * (0.3f + k);
-        draw_arc({0, 0}, r, 0.0f, 6.2831853f, 41, color.with_alpha(color.a * a), 5.0f * a + 1.0f, true);
+        draw_arc({0, 0}, r, 0.0f, 6.2831853f, 41, color.with_alpha(a), 5.0f * a + 1.0f, true);
         draw_arc({0, 0}, std::max(0.0f, r - 4.0f), 0.0f, 6.2831853f, 41, eng::Color(1, 1, 1, 0.7f * a), 1.5f,
                  true);
         return;
@@ -68,7 +68,7 @@ void Slash::_draw() {
     const float r = radius * (0.85f + 0.3f * k);
     const float from = angle - SPAN / 2.0f;
     const float to = from + SPAN * std::min(1.0f, 3.0f * k);
-    draw_arc({0, 0}, r, from, to, 19, color.with_alpha(color.a * a), 5.0f * a + 1.0f, true);
+    draw_arc({0, 0}, r, from, to, 19, color.with_alpha(a), 5.0f * a + 1.0f, true);
     draw_arc({0, 0}, std::max(0.0f, r - 3.0f), from, to, 19, eng::Color(1, 1, 1, 0.85f * a), 1.5f, true);
 }
 

@@ -382,6 +382,7 @@ TEST(SkillLooks, ActionNamesByTheirRules) {
         {"guardian", {{"move", {{"kind", "leap"}}}, {"shape", "circle"}}, "slam"},
         {"guardian", {{"follow", true}, {"shape", "circle"}}, "spin"},
         {"guardian", {{"hits", 3}, {"at", "self"}, {"shape", "circle"}}, "spin"},
+        {"guardian", {{"hits", 3}, {"shape", "circle"}}, "spin"}, // centred on the hero by default
         {"guardian", {{"shield", true}, {"buff", {{"dur", 4}}}}, "block"},
         {"guardian", {{"buff", {{"dur", 4}}}}, "power"}, // a melee pair powers up
         {"medic", {{"buff", {{"dur", 4}}}}, "cast"},
@@ -416,6 +417,25 @@ TEST(SkillLooks, EffectsAreHandedToTheEffectBuilder) {
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(followed, (std::vector<bool>{false, true, true, false}));
     EXPECT_GT(a.hero->buff_value("dr"), 0.39);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SkillLooks, HealEffectSizeFollowsTheHealRadius) {
+    // Half the heal radius, 100 px when the skill names none, never below 24.
+    std::vector<double> radii;
+    Hero::spawn_effect = [&](eng::Node*, const std::string& kind, glm::vec2, const eng::Json& props,
+                             eng::Node2D*) {
+        if (kind == "heal") radii.push_back(eng::jnum(props, "radius", -1.0));
+    };
+    Arena a("medic");
+    a.hero->use_skill_id("med_pulse"); // heal_radius 120
+    a.hero->use_skill_id("med_purge"); // no heal_radius, three hits
+    a.driver.step(40);
+    Hero::spawn_effect = nullptr;
+    EXPECT_EQ(radii, (std::vector<double>{60.0, 50.0, 50.0, 50.0}));
 }
 
 } // namespace

@@ -331,6 +331,20 @@ TEST(HeroState, ClassSwitchResetsBarAndCooldowns) {
     EXPECT_EQ(a.hero->page, 1 % std::max(1, tol::ClassData::bar_size() / tol::ClassData::slots_per_page()));
 }
 
+TEST(HeroState, BarSlotsStayOnTheShownPage) {
+    Actors a;
+    const int per = tol::ClassData::slots_per_page();
+    ASSERT_GT(tol::ClassData::bar_size(), per); // a second page exists
+    const std::string id = tol::ClassData::default_loadout("blade")[0];
+    a.hero->bar.assign(a.hero->bar.size(), "");
+    a.hero->bar[static_cast<std::size_t>(per)] = id; // first slot of page 2
+    EXPECT_TRUE(a.hero->bar_skill(per).empty());
+    a.hero->use_skill(per + 1);
+    EXPECT_DOUBLE_EQ(a.hero->cd_left(id), 0.0);
+    a.hero->flip_page();
+    EXPECT_EQ(eng::jstr(a.hero->bar_skill(0), "id"), id);
+}
+
 TEST(HeroState, CooldownsAndTimersRunDown) {
     Actors a;
     a.hero->cd["x"] = 0.5;

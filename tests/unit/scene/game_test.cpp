@@ -14,6 +14,8 @@
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
+#include "standin/potion_button.hpp"
+#include "standin/taunt_button.hpp"
 #include "audio/sound.hpp"
 #include "world/world3d_view.hpp"
 
@@ -171,6 +173,23 @@ TEST_F(GameMapTest, MapInExtraWinsOverTheCommandLine) {
     tol::Launch::set_user_args({});
 }
 
+TEST_F(GameMapTest, NpcsStandOnTheirSpotsWhenTheyEnter) {
+    tol::Launch::reset();
+    tol::Launch::debug_build = false;
+    tol::Launch::set_user_args({"--offline", "--map=testmap"});
+    eng::HeadlessDriver d;
+    std::vector<glm::vec2> at_entry;
+    d.tree().node_added.connect([&](eng::Node* n) {
+        if (n->name() == "Npc") at_entry.push_back(static_cast<eng::Node2D*>(n)->position());
+    });
+    d.tree().set_current_scene(std::make_unique<Game>(), "main");
+    ASSERT_EQ(at_entry.size(), 2u);
+    EXPECT_EQ(at_entry[0], tol::World3DView::to_2d({10, 0, -4}));
+    EXPECT_EQ(at_entry[1], tol::World3DView::to_2d({-3, 0, 2}));
+    tol::Launch::reset();
+    tol::Launch::set_user_args({});
+}
+
 // Runs the options and reports the figure's state.
 struct OptionCase {
     std::vector<std::string> args;
@@ -279,6 +298,26 @@ TEST(GameLoop, SpawnerAddsOneMonsterPerIntervalUpToTheCap) {
     // The monsters appear around the hero, 200 to 280 px away.
     for (eng::Node* n : run.driver.tree().get_nodes_in_group("enemies"))
         EXPECT_TRUE(n->parent() == run.game->world.get());
+}
+
+TEST(GameLoop, StatisticsLineEveryTwoSecondsOnlyWithFps) {
+    auto stats_lines = [](const GameRun& run) {
+        int n = 0;
+        for (const std::string& l : run.log.lines()) n += l.rfind("FPS ", 0) == 0 && l.find(" draws ") != std::string::npos;
+        return n;
+    };
+    {
+        GameRun run({"--offline", "--fps"});
+        run.driver.step(110); // 1.83 s
+        EXPECT_EQ(stats_lines(run), 0);
+        run.driver.step(15);
+        EXPECT_EQ(stats_lines(run), 1);
+        run.driver.step(120);
+        EXPECT_EQ(stats_lines(run), 2);
+    }
+    GameRun quiet({"--offline"});
+    quiet.driver.step(300);
+    EXPECT_EQ(stats_lines(quiet), 0);
 }
 
 TEST(GameLoop, NoOfflineSpawnsWhileOnline) {
@@ -418,6 +457,23 @@ TEST(GameHotkeys, PlayKeysReachTheHero) {
     g->hud->message.clear();
     run.driver.press_key(eng::Key::SPACE, true);
     EXPECT_EQ(g->hud->message, "");
+}
+
+TEST(GameHotkeys, PotionAndTauntKeysPressTheHudButtons) {
+    GameRun run({"--offline"});
+    tol::Hud* h = run.game->hud.get();
+    ASSERT_NE(h->potion_btn, nullptr);
+    ASSERT_NE(h->taunt_btn, nullptr);
+    run.driver.tap_key(eng::Key::Q);
+    EXPECT_EQ(h->potion_btn->manual_drinks, 1);
+    EXPECT_EQ(h->potion_btn->auto_drinks, 0);
+    run.driver.tap_key(eng::Key::QUOTE_LEFT);
+    EXPECT_EQ(h->taunt_btn->presses, 1);
+    eng::Input::set_text_focus(true);
+    run.driver.tap_key(eng::Key::Q);
+    run.driver.tap_key(eng::Key::QUOTE_LEFT);
+    EXPECT_EQ(h->potion_btn->manual_drinks, 1);
+    EXPECT_EQ(h->taunt_btn->presses, 1);
 }
 
 TEST(GameHotkeys, NothingWhileATextFieldHasFocus) {

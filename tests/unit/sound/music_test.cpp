@@ -108,6 +108,28 @@ TEST_F(MusicTest, AmbienceWithAnEmptyKeyFadesOutOnceAndStaysSilent) {
     EXPECT_FALSE(s->ambience_player(1)->is_playing());
 }
 
+TEST_F(MusicTest, AMapWithoutAmbienceFadesThePreviousOneOutButABadFileChangesNothing) {
+    eng::Json map = test_map();
+    map["ambience"]["broken"] = "a/gone";
+    write_content(map);
+    tol::Sound* s = start();
+    s->ambience("asterra");
+    seconds(1.6);
+    eng::AudioPlayer* p = s->ambience_player(1);
+    s->ambience("broken"); // an entry whose file does not load
+    EXPECT_EQ(s->ambience_key(), "asterra");
+    seconds(0.2);
+    EXPECT_NEAR(p->volume_db(), -10.0f, 0.01f);
+
+    s->ambience("nowhere"); // travelling to a map without a loop
+    EXPECT_EQ(s->ambience_key(), "");
+    seconds(0.75);
+    EXPECT_NEAR(p->volume_db(), -35.0f, 0.3f);
+    seconds(0.8);
+    EXPECT_FALSE(s->ambience_player(0)->is_playing());
+    EXPECT_FALSE(s->ambience_player(1)->is_playing());
+}
+
 TEST_F(MusicTest, FadesRunInRealTimeWhilePausedAndSlowedDown) {
     tol::Sound* s = start_with_test_map();
     tree->set_pause(true);

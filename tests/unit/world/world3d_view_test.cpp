@@ -3,6 +3,7 @@
 
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
+#include "standin/graphics.hpp"
 #include "world/world3d_view.hpp"
 
 using tol::World3DView;
@@ -150,6 +151,22 @@ TEST(World3DViewGround, FlatPlaneUnderTheRectangleWithThePictureRepeated) {
     int grounds = 0;
     for (eng::Node* n : v->get_children()) grounds += n->name() == "Ground";
     EXPECT_EQ(grounds, 1);
+}
+
+TEST(World3DViewLife, GraphicsIsFoundDirectlyUnderTheRootAndAppliedOnceBuilt) {
+    eng::SceneTree tree;
+    EXPECT_EQ(World3DView::gfx(), nullptr);
+    auto* holder = tree.root()->add<eng::Node>("Holder");
+    holder->add<tol::Graphics>(); // deeper than the root's children: not it
+    EXPECT_EQ(World3DView::gfx(), nullptr);
+    auto* g = tree.root()->add<tol::Graphics>();
+    EXPECT_EQ(World3DView::gfx(), g);
+    tree.root()->add<World3DView>();
+    EXPECT_EQ(g->applied, 0); // waits for the end of the frame
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(g->applied, 1);
+    tree.frame(1.0 / 60);
+    EXPECT_EQ(g->applied, 1);
 }
 
 } // namespace
