@@ -98,4 +98,34 @@ TEST_F(LootRender, CoinChipAndRingSlashShowWhereTheyStand) {
     EXPECT_LT(bg.r + bg.g + bg.b, 10);
 }
 
+// The swing's outer stroke takes its opacity from the life left alone, also
+// for a translucent colour; the inner white stroke follows it.
+TEST(SlashDrawList, OuterStrokeOpacityIsTheLifeLeft) {
+    eng::SceneTree tree;
+    eng::Node* scene = tree.set_current_scene(std::make_unique<eng::Node2D>("scene"));
+    for (bool ring : {false, true}) {
+        tol::Slash::Look look;
+        look.ring = ring;
+        look.life = 1.0;
+        look.color = eng::Color(1, 0, 0, 0.5f);
+        tol::Slash* s = tol::Slash::make(scene, {0, 0}, look);
+        ASSERT_NE(s, nullptr);
+        for (int i = 0; i < 15; ++i)
+            tree.frame(1.0 / 60); // about a quarter of its life
+        const float a = 1.0f - static_cast<float>(s->_clock);
+        ASSERT_GT(a, 0.6f);
+        ASSERT_LT(a, 0.9f);
+        s->update_draw_list();
+        const auto& cmds = s->draw_list().commands;
+        ASSERT_EQ(cmds.size(), 2u) << (ring ? "ring" : "arc");
+        EXPECT_EQ(cmds[0].kind, eng::DrawKind::ARC);
+        EXPECT_NEAR(cmds[0].color.a, a, 1e-4f) << (ring ? "ring" : "arc");
+        EXPECT_FLOAT_EQ(cmds[0].color.r, 1.0f);
+        EXPECT_NEAR(cmds[0].width, 5.0f * a + 1.0f, 1e-3f);
+        EXPECT_NEAR(cmds[1].color.a, (ring ? 0.7f : 0.85f) * a, 1e-4f);
+        s->queue_free();
+        tree.frame(1.0 / 60);
+    }
+}
+
 } // namespace
