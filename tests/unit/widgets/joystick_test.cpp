@@ -101,6 +101,22 @@ TEST_F(JoystickTest, VisibleUiBlockWidgetsSwallowThePress) {
     EXPECT_EQ(stick->_finger, 0);
 }
 
+TEST_F(JoystickTest, UiBlockWidgetsOnAnotherLayerAreTestedInTheirOwnCoordinates) {
+    auto* windows = d.root()->add<eng::CanvasLayer>("Windows");
+    windows->set_scale({1.5f, 1.5f});
+    auto* win = windows->add<eng::Control>("Window");
+    win->set_position({100, 100});
+    win->set_size({60, 60}); // covers view (150, 150) .. (240, 240)
+    win->add_to_group("ui_block");
+    layout();
+    d.touch(0, {200, 200}, true);
+    EXPECT_EQ(stick->_finger, -1);
+    d.touch(0, {200, 200}, false);
+    // Inside the window's unscaled rectangle but outside where it is shown.
+    d.touch(0, {120, 120}, true);
+    EXPECT_EQ(stick->_finger, 0);
+}
+
 TEST_F(JoystickTest, ResizeMovesTheRestButNotAHeldStick) {
     d.touch(0, {100, 200}, true);
     eng::CanvasView::set_size({800, 600});

@@ -5,6 +5,8 @@
 
 #include "../offline/offline_fixture.hpp"
 #include "engine/canvas/camera_2d.hpp"
+#include "engine/ui/control.hpp"
+#include "engine/ui/gui.hpp"
 #include "hud/joystick.hpp"
 #include "scene/cam_zoom.hpp"
 #include "standin/hud.hpp"
@@ -150,6 +152,26 @@ TEST(CamZoom, TheJoystickFingerNeverPinches) {
     r.driver.drag(1, {300, 300});
     EXPECT_DOUBLE_EQ(z->target, 1.0);
     EXPECT_EQ(z->_touches.size(), 1u);
+}
+
+// A gesture is not a mouse event: only "ui_block" areas stop it, not a
+// hovered control that lets pointer events pass.
+TEST(CamZoom, MagnifyIsStoppedByUiBlockAreasOnly) {
+    for (bool block : {false, true}) {
+        OfflineRun r({"--offline"});
+        CamZoom* z = zoom(r);
+        auto* panel = r.game->hud->add<eng::Control>("Panel");
+        panel->set_mouse_filter(eng::MouseFilter::PASS);
+        panel->set_rect(eng::Rect2(600, 200, 200, 200));
+        if (block) panel->add_to_group("ui_block");
+        r.driver.step(1);
+        r.driver.move_mouse({700, 300});
+        eng::Gui* gui = eng::Gui::find(&r.driver.tree());
+        ASSERT_NE(gui, nullptr);
+        ASSERT_EQ(gui->hovered(), panel);
+        r.driver.magnify({700, 300}, 0.5f);
+        EXPECT_NEAR(z->target, block ? 1.0 : 2.0, 1e-9) << (block ? "ui_block" : "hovered only");
+    }
 }
 
 } // namespace
