@@ -11,38 +11,14 @@
 #include <unistd.h>
 
 #include "engine/io/io.hpp"
+#include "support/game_binary.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exit_code = -1;
-    std::string output;
-};
-
-// Runs the game with a real window: under Xvfb when it is installed and no
-// display is set, else on SDL's offscreen driver.
-RunResult run_game(const std::string& args, const fs::path& user_dir) {
-    const char* build = std::getenv("TOL_BUILD_DIR");
-    std::string bin = std::string(build ? build : ".") + "/tolmeric";
-    std::string env = "TOLMERIC_USER_DIR='" + user_dir.string() + "' ";
-    std::string cmd;
-    bool have_xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-    if (have_xvfb && !std::getenv("DISPLAY"))
-        cmd = env + "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x720x24' '" + bin + "' " + args;
-    else
-        cmd = env + "'" + bin + "' " + args;
-    cmd += " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int status = pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using eng::test::RunResult;
+using eng::test::run_game;
 
 class ShotRun : public ::testing::Test {
 protected:
