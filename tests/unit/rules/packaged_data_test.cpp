@@ -104,6 +104,7 @@ TEST_F(Packaged, ClassesFileHasEverythingTheCodeReads) {
             EXPECT_FALSE(bar[static_cast<std::size_t>(i)].empty()) << i;
         EXPECT_TRUE(eng::jbool(ClassData::skill(cls, bar[5]), "ult"));
     }
+    EXPECT_EQ(file["classes"].size(), CLASSES.size()) << "exactly the six classes";
     EXPECT_EQ(weapons.size(), 6u);
     EXPECT_EQ(colours.size(), 6u);
     EXPECT_TRUE(weapons.count("sword_shield") && weapons.count("staff_medic"));
@@ -244,8 +245,18 @@ TEST_F(Packaged, GearOptionsFileHasEverythingTheCodeReads) {
     for (auto& [rank, w] : t["count_weights"].items())
         EXPECT_LE(static_cast<int>(w.size()), GearOptions::max_options()) << rank;
 
+    // Only the six armour slots share the armour keys; pools cover those and the
+    // accessory and weapon slots, nothing else.
+    Json file = raw("data/gear_options.json");
+    std::set<std::string> armour(ClassData::ARMOUR_SLOTS.begin(), ClassData::ARMOUR_SLOTS.end());
+    EXPECT_EQ(file["armour_slots"].get<std::set<std::string>>(), armour);
+    EXPECT_EQ(file["armour_slots"].size(), armour.size());
     std::vector<std::string> slots = ClassData::ARMOUR_SLOTS;
     slots.insert(slots.end(), {"ring", "necklace", "implant", "weapon"});
+    std::set<std::string> pool_slots;
+    for (auto& [slot, keys] : file["pools"].items())
+        pool_slots.insert(slot);
+    EXPECT_EQ(pool_slots, std::set<std::string>(slots.begin(), slots.end()));
     std::set<std::string> in_pools;
     for (auto& slot : slots) {
         SCOPED_TRACE(slot);
