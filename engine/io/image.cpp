@@ -30,6 +30,12 @@ Image load_png_memory(const std::uint8_t* data, std::size_t size) {
     Image img;
     if (!data || size == 0 || size > 0x7FFFFFFF) return img;
     int w = 0, h = 0, n = 0;
+    // A few header bytes can claim a huge picture (a run-length TGA of 107
+    // bytes decodes to 2056x65535); refuse what no texture could hold before
+    // decoding it.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w > MAX_IMAGE_SIDE ||
+        h > MAX_IMAGE_SIDE)
+        return img;
     stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) return img;
     if (w > 0 && h > 0) {

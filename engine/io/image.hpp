@@ -21,7 +21,11 @@ struct Image {
     void flip_vertical();
 };
 
-// Any format stb_image reads (PNG, JPEG, ...), converted to RGBA8; empty on failure.
+// Wider or taller images are refused when loading.
+constexpr int MAX_IMAGE_SIDE = 16384;
+
+// Any format stb_image reads (PNG, JPEG, ...), converted to RGBA8; empty on
+// failure or when a side exceeds MAX_IMAGE_SIDE.
 Image load_png_file(const std::string& path);
 Image load_png_memory(const std::uint8_t* data, std::size_t size);
 // Through Content; a missing or unreadable file gives an empty image and one warning per path.

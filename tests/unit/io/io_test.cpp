@@ -326,6 +326,24 @@ TEST(IoImage, BadInputGivesEmptyImagesAndErrors) {
     EXPECT_NE(save_png((t.path / "no/dir/x.png").string(), test_image(2, 2)), "");
 }
 
+TEST(IoImage, OversizedImagesAreRefusedBeforeDecoding) {
+    // 107 bytes of run-length TGA that claim 2056x65535 pixels (half a gigabyte).
+    const char raw[] =
+        "\x23\x00\x0a\xdf\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08\xff\xff\x08\x08\x08\x08\x08\x08\x08\x08"
+        "\x08\x08\x08\x08\x08\x08\x08\x00\x00\x14\x49\x44\xe1\xe1\xe1\xe1\xe1\xe1\xe1\xe1\xe1\xe1\xe1\xe1"
+        "\x41\x56\x78\x98\x63\x60\x80\x02\x46\x06\x46\x26\x3b\xbc\x00\x00\x80\x60\x00\x00\x56\x85\xa6\xe3"
+        "\xb9\x00\x00\x00\x00\xa6\xe3\xb9\x00\x00\x00\x00\x49\x08\x08\x08\x08\x08\xff\xff\xff\xff\xff\xff"
+        "\xff\xff\x08\x08\x08\x08\x08\x08\x08\x08\x08";
+    const std::string tga(raw, sizeof(raw) - 1);
+    ASSERT_EQ(tga.size(), 107u);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size()).empty());
+    for (int w : {MAX_IMAGE_SIDE, MAX_IMAGE_SIDE + 1}) {
+        auto bytes = encode_png(test_image(w, 1));
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(load_png_memory(bytes.data(), bytes.size()).empty(), w > MAX_IMAGE_SIDE) << w;
+    }
+}
+
 TEST_F(IoContent, ImagesThroughContentWarnOncePerMissingPath) {
     Image img = test_image(4, 4);
     fs::create_directories(pack1.path / "art");
