@@ -78,7 +78,10 @@ void UIManager::_ready() {
         }
 
     if (eng::SceneTree* t = tree()) {
-        eng::Gui::of(t)->viewport_resized.connect(this, [this](glm::vec2) { apply_settings(); });
+        // Before the first application (at the end of this frame) there is nothing to redo.
+        eng::Gui::of(t)->viewport_resized.connect(this, [this](glm::vec2) {
+            if (_applied_once) apply_settings();
+        });
         t->call_deferred(this, [this] { first_apply(); });
     }
     eng::AppEvents::go_back().connect(this, [this] { back_request(); });

@@ -93,6 +93,7 @@ public:
     double _test_timer = -1.0;
     std::string _look;
     std::int64_t _last_back = -10000;
+    bool _applied_once = false;
 
     void _ready() override;
     void _process(double delta) override;

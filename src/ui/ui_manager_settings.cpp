@@ -146,6 +146,7 @@ void UIManager::apply_settings() {
 }
 
 void UIManager::first_apply() {
+    _applied_once = true;
     apply_settings();
     if (Graphics* g = graphics()) g->apply_window(int(num(settings, "win_mode", 0)), text(settings, "win_res"));
 }

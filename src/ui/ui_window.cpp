@@ -170,22 +170,9 @@ void UiWindow::open_window() {
         if (auto d = drag_arg(a))
             if (eng::SceneTree* t = tree()) t->call_deferred(this, [this, d] { start_drag_test(*d); });
 
-    if (_anim) _anim->kill();
     set_scale(glm::vec2(0.94f));
     set_modulate(modulate().with_alpha(0.0f));
-    if (eng::SceneTree* t = tree()) {
-        eng::Handle<UiWindow> h(this);
-        _anim = t->create_tween(this);
-        _anim->set_parallel(true).set_trans(eng::Trans::CUBIC).set_ease(eng::Ease::OUT);
-        _anim->tween_property<glm::vec2>([h] { return h ? h->scale() : glm::vec2(1.0f); },
-                                         [h](glm::vec2 s) { if (h) h->set_scale(s); }, glm::vec2(1.0f), 0.13);
-        _anim->tween_property<float>([h] { return h ? h->modulate().a : 1.0f; },
-                                     [h](float a) { if (h) h->set_modulate(h->modulate().with_alpha(a)); }, 1.0f,
-                                     0.11);
-    } else {
-        set_scale(glm::vec2(1.0f));
-        set_modulate(modulate().with_alpha(1.0f));
-    }
+    animate(1.0f, 1.0f, 0.13, 0.11, eng::Ease::OUT);
     _on_opened();
 }
 
@@ -194,25 +181,33 @@ void UiWindow::close_window() {
     is_open = false;
     _mouse_drag = false;
     _touch_index = -1;
-    if (_anim) _anim->kill();
     set_pivot_offset(size() * 0.5f);
-    if (eng::SceneTree* t = tree()) {
-        eng::Handle<UiWindow> h(this);
-        _anim = t->create_tween(this);
-        _anim->set_parallel(true).set_trans(eng::Trans::CUBIC).set_ease(eng::Ease::IN);
-        _anim->tween_property<glm::vec2>([h] { return h ? h->scale() : glm::vec2(1.0f); },
-                                         [h](glm::vec2 s) { if (h) h->set_scale(s); }, glm::vec2(0.95f), 0.09);
-        _anim->tween_property<float>([h] { return h ? h->modulate().a : 1.0f; },
-                                     [h](float a) { if (h) h->set_modulate(h->modulate().with_alpha(a)); }, 0.0f,
-                                     0.09);
-        _anim->chain().tween_callback([h] {
-            if (h && !h->is_open) h->hide();
-        });
-    } else {
-        hide();
-    }
+    animate(0.95f, 0.0f, 0.09, 0.09, eng::Ease::IN);
     _on_closed();
     closed.emit();
+}
+
+void UiWindow::animate(float to_scale, float to_alpha, double scale_time, double alpha_time, eng::Ease ease) {
+    if (_anim) _anim->kill();
+    eng::SceneTree* t = tree();
+    if (!t) {
+        set_scale(glm::vec2(to_scale));
+        set_modulate(modulate().with_alpha(to_alpha));
+        if (!is_open) hide();
+        return;
+    }
+    eng::Handle<UiWindow> h(this);
+    _anim = t->create_tween(this);
+    _anim->set_parallel(true).set_trans(eng::Trans::CUBIC).set_ease(ease);
+    _anim->tween_property<glm::vec2>([h] { return h ? h->scale() : glm::vec2(1.0f); },
+                                     [h](glm::vec2 s) { if (h) h->set_scale(s); }, glm::vec2(to_scale), scale_time);
+    _anim->tween_property<float>([h] { return h ? h->modulate().a : 1.0f; },
+                                 [h](float a) { if (h) h->set_modulate(h->modulate().with_alpha(a)); }, to_alpha,
+                                 alpha_time);
+    // Closing hides at the end, unless the window was opened again meanwhile.
+    _anim->chain().tween_callback([h] {
+        if (h && !h->is_open) h->hide();
+    });
 }
 
 void UiWindow::refresh() {

@@ -90,6 +90,7 @@ protected:
 
 private:
     void build();
+    void animate(float to_scale, float to_alpha, double scale_time, double alpha_time, eng::Ease ease);
     void title_input(eng::InputEvent& e);
     glm::vec2 to_parent(glm::vec2 title_local) const;
     void drag_to(glm::vec2 parent_point);
