@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/canvas/font.hpp"
 #include "engine/canvas/texture.hpp"
 #include "engine/io/content.hpp"
 #include "engine/io/image.hpp"
@@ -21,6 +22,9 @@ namespace tol::testing {
 class FakeFiles {
 public:
     explicit FakeFiles(std::vector<std::string> args = {}) {
+        // The fonts come from the generated overlay too: read them first.
+        eng::Font::default_font();
+        eng::Font::default_bold();
         eng::Content::clear_overlays();
         eng::Content::add_overlay(dir.str());
         Launch::reset();
