@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/canvas/canvas_item.hpp"
 #include "engine/canvas/texture.hpp"
@@ -24,10 +25,22 @@ std::string PaintedIcons::view_race = "terran";
 std::string PaintedIcons::view_weapon;
 
 namespace {
-std::map<std::string, PaintedIcons::TextureRef> g_cache;
+std::unordered_map<std::string, PaintedIcons::TextureRef> g_cache;
+// The key of the lookup being made, kept so that a cached lookup allocates nothing.
+std::string g_key;
 int g_lookups = 0;
 const char* const ACCESSORIES[3] = {"ring", "necklace", "implant"};
 } // namespace
+
+PaintedIcons::TextureRef PaintedIcons::find(const char* dir, std::string_view name, const std::string& race) {
+    g_key.assign(dir);
+    g_key.append(name);
+    g_key.append(".png|");
+    g_key.append(race);
+    if (auto it = g_cache.find(g_key); it != g_cache.end()) return it->second;
+    const std::string rel = g_key.substr(0, g_key.size() - race.size() - 1);
+    return load(rel, race);
+}
 
 PaintedIcons::TextureRef PaintedIcons::load(const std::string& rel, const std::string& race) {
     const std::string key = rel + "|" + race;
@@ -61,17 +74,17 @@ PaintedIcons::TextureRef PaintedIcons::weapon_picture(const std::string& pic, in
 
 PaintedIcons::TextureRef PaintedIcons::skill(const std::string& id) {
     if (id.empty()) return nullptr;
-    return load(SKILL_DIR + id + ".png");
+    return find(SKILL_DIR, id);
 }
 
 PaintedIcons::TextureRef PaintedIcons::misc(const std::string& id) {
     if (id.empty()) return nullptr;
-    return load(MISC_DIR + id + ".png");
+    return find(MISC_DIR, id);
 }
 
 PaintedIcons::TextureRef PaintedIcons::ui(const std::string& id) {
     if (id.empty()) return nullptr;
-    return load(UI_DIR + id + ".png");
+    return find(UI_DIR, id);
 }
 
 PaintedIcons::TextureRef PaintedIcons::item(const ItemRecord& it) {

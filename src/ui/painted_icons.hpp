@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/canvas/rect2.hpp"
@@ -68,6 +69,7 @@ public:
     static void reset();
 
 private:
+    static TextureRef find(const char* dir, std::string_view name, const std::string& race = "");
     static TextureRef load(const std::string& rel, const std::string& race = "");
     static TextureRef weapon_picture(const std::string& pic, int tier, const std::string& race);
     static std::string faction();
