@@ -86,6 +86,8 @@ void UIManager::_ready() {
     }
     eng::AppEvents::go_back().connect(this, [this] { back_request(); });
     layout();
+    // Names and icons follow the hero from the start (forge messages read them).
+    watch_look();
 }
 
 UiWindow* UIManager::get_window_node(const std::string& id) {
@@ -250,7 +252,8 @@ void UIManager::watch_look() {
     std::string sig = doll ? doll->race + "|" + eng::json_dump(doll->gear) + "|" + (doll->show_helmet ? "1" : "0") +
                                  "|" + std::to_string(doll->weapon_tier) + "|" + std::to_string(doll->forge)
                            : std::string("|||");
-    sig += "|" + std::to_string(game->credits);
+    // The class is part of the look too: a class change alone must rename the weapon.
+    sig += "|" + std::to_string(game->credits) + "|" + hero->cls;
     if (sig == _look) return;
     _look = sig;
     const eng::Json& def = ClassData::get_class_def(hero->cls);

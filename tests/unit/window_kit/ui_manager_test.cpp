@@ -180,8 +180,14 @@ TEST(UIManager, InventoryChangedOncePerLookChange) {
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(tol::UITheme::weapon_name, "Plasma Knuckles");
     EXPECT_EQ(tol::PaintedIcons::view_weapon, "knuckles_plasma");
-    ui(r)->detach_net();
+    // A class change alone renames the weapon that forge messages show.
+    r.game->cycle_class();
+    r.driver.step(1);
     EXPECT_EQ(changes, 3);
+    EXPECT_EQ(tol::UITheme::weapon_name, "Psi Katana");
+    EXPECT_EQ(tol::PaintedIcons::view_weapon, "katana_psi");
+    ui(r)->detach_net();
+    EXPECT_EQ(changes, 4);
 }
 
 TEST(UIManager, OpenOptionOpensTheWindowOnItsTabAfterADelay) {
