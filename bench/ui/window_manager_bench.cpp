@@ -15,7 +15,8 @@ void BM_UIManagerFrame(benchmark::State& state) {
     eng::CanvasView::set_size({1280, 720});
     eng::HeadlessDriver driver;
     auto* ui = driver.root()->add<tol::UIManager>();
-    for (const std::string& id : tol::UIManager::WINDOWS) ui->get_window_node(id);
+    for (const std::string& id : tol::UIManager::WINDOWS)
+        ui->get_window_node(id);
     ui->open("bag");
     ui->open("chat");
     driver.step(30); // past the open tweens
@@ -33,7 +34,8 @@ BENCHMARK(BM_UIManagerFrame)->Unit(benchmark::kMicrosecond);
 void BM_PaintedIconCachedLookup(benchmark::State& state) {
     tol::PaintedIcons::reset();
     auto first = tol::PaintedIcons::misc("icon_medical_pack");
-    for (auto _ : state) benchmark::DoNotOptimize(tol::PaintedIcons::misc("icon_medical_pack"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tol::PaintedIcons::misc("icon_medical_pack"));
     state.counters["found"] = first ? 1 : 0;
 }
 BENCHMARK(BM_PaintedIconCachedLookup)->Unit(benchmark::kNanosecond);

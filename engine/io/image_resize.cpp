@@ -45,7 +45,8 @@ std::vector<Tap> taps(int src, int dst) {
             sum += w;
         }
         if (std::abs(sum) > 1e-12)
-            for (double& w : t.weights) w /= sum;
+            for (double& w : t.weights)
+                w /= sum;
     }
     return out;
 }
@@ -59,7 +60,8 @@ Image resize_lanczos(const Image& src, int width, int height) {
     std::vector<double> in(sw * sh * 4);
     for (std::size_t i = 0; i < sw * sh; ++i) {
         const double a = src.rgba[i * 4 + 3] / 255.0;
-        for (int c = 0; c < 3; ++c) in[i * 4 + c] = src.rgba[i * 4 + c] / 255.0 * a;
+        for (int c = 0; c < 3; ++c)
+            in[i * 4 + c] = src.rgba[i * 4 + c] / 255.0 * a;
         in[i * 4 + 3] = a;
     }
     const std::vector<Tap> tx = taps(src.width, width), ty = taps(src.height, height);
@@ -71,7 +73,8 @@ Image resize_lanczos(const Image& src, int width, int height) {
             double* o = &mid[(y * dw + x) * 4];
             for (std::size_t k = 0; k < t.weights.size(); ++k) {
                 const double* p = &in[(y * sw + static_cast<std::size_t>(t.first) + k) * 4];
-                for (int c = 0; c < 4; ++c) o[c] += p[c] * t.weights[k];
+                for (int c = 0; c < 4; ++c)
+                    o[c] += p[c] * t.weights[k];
             }
         }
     Image out(width, height);
@@ -81,7 +84,8 @@ Image resize_lanczos(const Image& src, int width, int height) {
             double v[4] = {0, 0, 0, 0};
             for (std::size_t k = 0; k < t.weights.size(); ++k) {
                 const double* p = &mid[((static_cast<std::size_t>(t.first) + k) * dw + x) * 4];
-                for (int c = 0; c < 4; ++c) v[c] += p[c] * t.weights[k];
+                for (int c = 0; c < 4; ++c)
+                    v[c] += p[c] * t.weights[k];
             }
             const double a = std::clamp(v[3], 0.0, 1.0);
             std::uint8_t* o = out.pixel(int(x), int(y));

@@ -9,7 +9,7 @@
 namespace tol {
 
 class PlaceholderWindow : public UiWindow {
-public:
+  public:
     struct Spec {
         const char* id;
         const char* title;
@@ -22,7 +22,7 @@ public:
 
     explicit PlaceholderWindow(const Spec& spec);
 
-protected:
+  protected:
     void _build(eng::BoxContainer* c) override;
 };
 

@@ -64,7 +64,8 @@ std::string PaintedIcons::faction() {
     return view_race == "zyra" || view_race == "solari" ? view_race : "terran";
 }
 
-PaintedIcons::TextureRef PaintedIcons::weapon_picture(const std::string& pic, int tier, const std::string& race) {
+PaintedIcons::TextureRef PaintedIcons::weapon_picture(const std::string& pic, int tier,
+                                                      const std::string& race) {
     if (pic.empty()) return nullptr;
     const std::string own = eng::format("%sicon_%s_t%d_%s.png", ITEM_DIR, race.c_str(), tier, pic.c_str());
     if (race == "terran") return load(own);
@@ -112,8 +113,8 @@ PaintedIcons::TextureRef PaintedIcons::weapon_shield(const ItemRecord& it) {
     return weapon_picture(w->second.second, tier, faction());
 }
 
-std::unique_ptr<eng::Control> PaintedIcons::icon_row(const std::string& id, std::unique_ptr<eng::Control> label,
-                                                     float size) {
+std::unique_ptr<eng::Control> PaintedIcons::icon_row(const std::string& id,
+                                                     std::unique_ptr<eng::Control> label, float size) {
     TextureRef tex = misc(id);
     if (!tex) return label;
     auto row = std::make_unique<eng::BoxContainer>(false);
@@ -183,7 +184,9 @@ eng::Image PaintedIcons::recolour(const eng::Image& src, const Recolour& rc) {
     return out;
 }
 
-int PaintedIcons::lookups() { return g_lookups; }
+int PaintedIcons::lookups() {
+    return g_lookups;
+}
 
 void PaintedIcons::reset() {
     g_cache.clear();

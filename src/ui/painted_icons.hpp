@@ -22,7 +22,7 @@ class Texture;
 namespace tol {
 
 class PaintedIcons {
-public:
+  public:
     PaintedIcons() = delete;
 
     static constexpr const char* SKILL_DIR = "art/icons/skills/";
@@ -68,7 +68,7 @@ public:
     // Forgets the cache and the view (tests).
     static void reset();
 
-private:
+  private:
     static TextureRef find(const char* dir, std::string_view name, const std::string& race = "");
     static TextureRef load(const std::string& rel, const std::string& race = "");
     static TextureRef weapon_picture(const std::string& pic, int tier, const std::string& race);

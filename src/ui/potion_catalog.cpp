@@ -22,6 +22,8 @@ const eng::Json& PotionCatalog::defs() {
     return g_defs;
 }
 
-void PotionCatalog::reset() { g_defs = eng::Json::array(); }
+void PotionCatalog::reset() {
+    g_defs = eng::Json::array();
+}
 
 } // namespace tol

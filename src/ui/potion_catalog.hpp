@@ -10,7 +10,7 @@
 namespace tol {
 
 class PotionCatalog {
-public:
+  public:
     PotionCatalog() = delete;
     static constexpr const char* POTIONS_PATH = "data/potions.json";
 

@@ -62,9 +62,9 @@ void SkillIcon::draw_glyph(eng::CanvasItem& ci, const eng::Rect2& r, const std::
     auto P = [&](float x, float y) { return o + s * glm::vec2(x, y); };
     const float PI = 3.14159265f;
     if (g == "dash") {
-        ci.draw_colored_polygon({P(0.6f, 0), P(0.15f, 0.58f), P(0.45f, 0.58f), P(0.35f, 1.0f), P(0.85f, 0.38f),
-                                 P(0.55f, 0.38f)},
-                                c);
+        ci.draw_colored_polygon(
+            {P(0.6f, 0), P(0.15f, 0.58f), P(0.45f, 0.58f), P(0.35f, 1.0f), P(0.85f, 0.38f), P(0.55f, 0.38f)},
+            c);
     } else if (g == "leap") {
         ci.draw_polyline(arc(C + glm::vec2(0, 0.2f * s), 0.4f * s, PI, 2 * PI, 12), c, 2.5f, true);
         ci.draw_circle(C + glm::vec2(0.4f * s, 0.25f * s), 0.1f * s, c);
@@ -87,15 +87,18 @@ void SkillIcon::draw_glyph(eng::CanvasItem& ci, const eng::Rect2& r, const std::
         ci.draw_line(C - glm::vec2(0, 0.5f * s), C + glm::vec2(0, 0.5f * s), c, 1.5f, false);
         ci.draw_circle(C, 0.12f * s, c);
     } else if (g == "heal") {
-        ci.draw_rect(eng::Rect2(C.x - 0.12f * s, C.y - 0.42f * s, 0.24f * s, 0.84f * s), c, true, -1.0f, true);
-        ci.draw_rect(eng::Rect2(C.x - 0.42f * s, C.y - 0.12f * s, 0.84f * s, 0.24f * s), c, true, -1.0f, true);
+        ci.draw_rect(eng::Rect2(C.x - 0.12f * s, C.y - 0.42f * s, 0.24f * s, 0.84f * s), c, true, -1.0f,
+                     true);
+        ci.draw_rect(eng::Rect2(C.x - 0.42f * s, C.y - 0.12f * s, 0.84f * s, 0.24f * s), c, true, -1.0f,
+                     true);
     } else if (g == "shield") {
-        ci.draw_colored_polygon({P(0.15f, 0.05f), P(0.85f, 0.05f), P(0.85f, 0.5f), P(0.5f, 1.0f), P(0.15f, 0.5f)}, c);
+        ci.draw_colored_polygon(
+            {P(0.15f, 0.05f), P(0.85f, 0.05f), P(0.85f, 0.5f), P(0.5f, 1.0f), P(0.15f, 0.5f)}, c);
     } else if (g == "buff") {
         for (int k = 0; k < 2; ++k) {
             const float y = o.y + s * (0.15f + 0.38f * float(k));
-            ci.draw_polyline({{o.x + 0.15f * s, y + 0.3f * s}, {C.x, y}, {o.x + 0.85f * s, y + 0.3f * s}}, c, 2.5f,
-                             true);
+            ci.draw_polyline({{o.x + 0.15f * s, y + 0.3f * s}, {C.x, y}, {o.x + 0.85f * s, y + 0.3f * s}}, c,
+                             2.5f, true);
         }
     } else if (g == "passive") {
         ci.draw_polyline(arc(C, 0.42f * s, 0, 2 * PI, 6), c, 2.0f, true);

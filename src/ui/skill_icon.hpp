@@ -14,7 +14,7 @@ class CanvasItem;
 namespace tol {
 
 class SkillIcon {
-public:
+  public:
     SkillIcon() = delete;
 
     // "empty", "passive", "heal", "shield", "leap", "dash", "buff", "cone",

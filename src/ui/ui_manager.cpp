@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "audio/sound.hpp"
+#include "engine/canvas/canvas_view.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "engine/canvas/canvas_view.hpp"
 #include "engine/os/app_events.hpp"
 #include "engine/os/os.hpp"
 #include "engine/ui/color_rect.hpp"
@@ -21,8 +21,8 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/paper_doll.hpp"
 #include "standin/net_world.hpp"
+#include "standin/paper_doll.hpp"
 #include "standin/placeholder_window.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/ui_settings.hpp"
@@ -32,18 +32,25 @@
 namespace tol {
 
 const std::vector<std::string> UIManager::WINDOWS{
-    "character", "bag",  "forge",  "skills", "quests", "pets",  "mounts",  "shop",    "events",  "vip",    "pass",    "milestones",
-    "settings",  "chat", "market", "daily",  "event",  "arena", "revenge", "pvpshop", "potions", "help",   "channels"};
+    "character", "bag",   "forge",   "skills",     "quests",   "pets", "mounts",  "shop",
+    "events",    "vip",   "pass",    "milestones", "settings", "chat", "market",  "daily",
+    "event",     "arena", "revenge", "pvpshop",    "potions",  "help", "channels"};
 
 const std::map<eng::Key, std::string> UIManager::HOTKEYS{
-    {eng::Key::C, "character"}, {eng::Key::B, "bag"},    {eng::Key::F, "forge"},   {eng::Key::K, "skills"},
-    {eng::Key::J, "quests"},    {eng::Key::P, "pets"},   {eng::Key::N, "mounts"},  {eng::Key::U, "shop"},
-    {eng::Key::O, "settings"},  {eng::Key::Y, "market"}, {eng::Key::L, "daily"},   {eng::Key::G, "event"},
-    {eng::Key::X, "arena"},     {eng::Key::APOSTROPHE, "revenge"}, {eng::Key::I, "channels"}};
+    {eng::Key::C, "character"}, {eng::Key::B, "bag"},
+    {eng::Key::F, "forge"},     {eng::Key::K, "skills"},
+    {eng::Key::J, "quests"},    {eng::Key::P, "pets"},
+    {eng::Key::N, "mounts"},    {eng::Key::U, "shop"},
+    {eng::Key::O, "settings"},  {eng::Key::Y, "market"},
+    {eng::Key::L, "daily"},     {eng::Key::G, "event"},
+    {eng::Key::X, "arena"},     {eng::Key::APOSTROPHE, "revenge"},
+    {eng::Key::I, "channels"}};
 
 UIManager::WindowFactory UIManager::window_factory = make_placeholder_window;
 
-UIManager::UIManager() : eng::CanvasLayer("UIManager") { set_layer(LAYER); }
+UIManager::UIManager() : eng::CanvasLayer("UIManager") {
+    set_layer(LAYER);
+}
 
 UIManager::~UIManager() = default;
 
@@ -92,7 +99,8 @@ void UIManager::_ready() {
 
 UiWindow* UIManager::get_window_node(const std::string& id) {
     if (auto it = windows.find(id); it != windows.end()) return it->second;
-    if (std::find(WINDOWS.begin(), WINDOWS.end(), id) == WINDOWS.end() || !root || !window_factory) return nullptr;
+    if (std::find(WINDOWS.begin(), WINDOWS.end(), id) == WINDOWS.end() || !root || !window_factory)
+        return nullptr;
     std::unique_ptr<UiWindow> w = window_factory(id);
     if (!w) return nullptr;
     w->ui = this;
@@ -111,7 +119,9 @@ bool UIManager::is_open(const std::string& id) const {
     return it != windows.end() && it->second->is_open;
 }
 
-bool UIManager::exclusive() const { return eng::OS::is_touchscreen() || (root && root->size().x < NARROW); }
+bool UIManager::exclusive() const {
+    return eng::OS::is_touchscreen() || (root && root->size().x < NARROW);
+}
 
 void UIManager::open(const std::string& id) {
     UiWindow* w = get_window_node(id);
@@ -121,7 +131,8 @@ void UIManager::open(const std::string& id) {
         const std::vector<std::string> open_now = _stack;
         for (const std::string& other : open_now)
             if (other != id)
-                if (UiWindow* o = windows.count(other) ? windows[other] : nullptr; o && o->big) o->close_window();
+                if (UiWindow* o = windows.count(other) ? windows[other] : nullptr; o && o->big)
+                    o->close_window();
     }
     if (!w->is_open)
         if (Sound* s = Sound::get()) s->ui("open");
@@ -153,7 +164,8 @@ bool UIManager::close_top() {
 
 void UIManager::close_all() {
     const std::vector<std::string> open_now = _stack;
-    for (const std::string& id : open_now) close(id);
+    for (const std::string& id : open_now)
+        close(id);
 }
 
 bool UIManager::handle_hotkey(eng::Key key) {
@@ -176,11 +188,14 @@ void UIManager::back_request() {
     if (Fx* fx = Fx::get()) fx->message("Press back again to quit", UITheme::TEXT_DIM);
 }
 
-bool UIManager::is_online() const { return game && game->online && game->net_world; }
+bool UIManager::is_online() const {
+    return game && game->online && game->net_world;
+}
 
 void UIManager::attach_net(eng::Node* n) {
     net = n;
-    if (auto* nw = dynamic_cast<NetWorld*>(n)) nw->bag_changed.connect(this, [this] { inventory_changed.emit(); });
+    if (auto* nw = dynamic_cast<NetWorld*>(n))
+        nw->bag_changed.connect(this, [this] { inventory_changed.emit(); });
 }
 
 void UIManager::detach_net() {
@@ -190,7 +205,8 @@ void UIManager::detach_net() {
 
 std::vector<UiWindow*> UIManager::created_windows() const {
     std::vector<UiWindow*> out;
-    for (const auto& [id, w] : windows) out.push_back(w);
+    for (const auto& [id, w] : windows)
+        out.push_back(w);
     return out;
 }
 
@@ -249,8 +265,9 @@ void UIManager::watch_look() {
     Hero* hero = game ? game->player.get() : nullptr;
     if (!hero) return;
     PaperDoll* doll = hero->doll.get();
-    std::string sig = doll ? doll->race + "|" + eng::json_dump(doll->gear) + "|" + (doll->show_helmet ? "1" : "0") +
-                                 "|" + std::to_string(doll->weapon_tier) + "|" + std::to_string(doll->forge)
+    std::string sig = doll ? doll->race + "|" + eng::json_dump(doll->gear) + "|" +
+                                 (doll->show_helmet ? "1" : "0") + "|" + std::to_string(doll->weapon_tier) +
+                                 "|" + std::to_string(doll->forge)
                            : std::string("|||");
     // The class is part of the look too: a class change alone must rename the weapon.
     sig += "|" + std::to_string(game->credits) + "|" + hero->cls;

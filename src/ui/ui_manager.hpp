@@ -30,7 +30,7 @@ class PaperDoll;
 class UiWindow;
 
 class UIManager : public eng::CanvasLayer {
-public:
+  public:
     static constexpr int LAYER = 5;
     // A root narrower than this (in UI units) shows one big window at a time.
     static constexpr float NARROW = 900.0f;
@@ -98,7 +98,7 @@ public:
     void _ready() override;
     void _process(double delta) override;
 
-private:
+  private:
     void on_window_closed(const std::string& id);
     void on_brought_to_front(const std::string& id);
     void update_backdrop();

@@ -51,7 +51,9 @@ std::string text(const eng::Json& s, const char* key) {
     return eng::json_dump(v);
 }
 
-Graphics* graphics() { return dynamic_cast<Graphics*>(World3DView::gfx()); }
+Graphics* graphics() {
+    return dynamic_cast<Graphics*>(World3DView::gfx());
+}
 
 } // namespace
 
@@ -65,7 +67,8 @@ void UIManager::set_setting(const std::string& key, const eng::Json& value) {
     apply_settings();
     save_settings();
     if (key == "win_mode" || key == "win_res")
-        if (Graphics* g = graphics()) g->apply_window(int(num(settings, "win_mode", 0)), text(settings, "win_res"));
+        if (Graphics* g = graphics())
+            g->apply_window(int(num(settings, "win_mode", 0)), text(settings, "win_res"));
 }
 
 void UIManager::set_gfx_preset(const std::string& id) {
@@ -142,13 +145,15 @@ void UIManager::apply_settings() {
     set_scale(glm::vec2(ws));
     layout();
     // 12. Open windows redraw.
-    for (const auto& [id, w] : windows) w->refresh();
+    for (const auto& [id, w] : windows)
+        w->refresh();
 }
 
 void UIManager::first_apply() {
     _applied_once = true;
     apply_settings();
-    if (Graphics* g = graphics()) g->apply_window(int(num(settings, "win_mode", 0)), text(settings, "win_res"));
+    if (Graphics* g = graphics())
+        g->apply_window(int(num(settings, "win_mode", 0)), text(settings, "win_res"));
 }
 
 } // namespace tol

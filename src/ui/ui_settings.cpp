@@ -91,7 +91,8 @@ void UiSettings::apply_overrides(eng::Json& s, const std::vector<std::string>& a
 
 bool UiSettings::save(const eng::Json& s) {
     eng::ConfigFile cfg;
-    for (auto it = s.begin(); it != s.end(); ++it) cfg.set_value(SECTION, it.key(), to_value(it.value()));
+    for (auto it = s.begin(); it != s.end(); ++it)
+        cfg.set_value(SECTION, it.key(), to_value(it.value()));
     return cfg.save(eng::UserDir::file(FILE_NAME)).empty();
 }
 

@@ -12,7 +12,7 @@
 namespace tol {
 
 class UiSettings {
-public:
+  public:
     UiSettings() = delete;
     static constexpr const char* FILE_NAME = "settings.cfg";
     static constexpr const char* SECTION = "ui";

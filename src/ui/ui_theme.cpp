@@ -34,13 +34,14 @@ const Color UITheme::GOOD = Color::from_hex("5dff9a");
 const Color UITheme::BAD = Color::from_hex("ff5d73");
 const Color UITheme::WARN = Color::from_hex("ffb04a");
 
-const std::map<std::string, Color> UITheme::SET_COLORS{
-    {"recruit", Color::from_hex("8a9bb5")}, {"vanguard", Color::from_hex("d8813f")},
-    {"nova", Color::from_hex("b58cff")},    {"plasma", Color::from_hex("5ee7ff")},
-    {"acc", Color::from_hex("ffd27a")}};
+const std::map<std::string, Color> UITheme::SET_COLORS{{"recruit", Color::from_hex("8a9bb5")},
+                                                       {"vanguard", Color::from_hex("d8813f")},
+                                                       {"nova", Color::from_hex("b58cff")},
+                                                       {"plasma", Color::from_hex("5ee7ff")},
+                                                       {"acc", Color::from_hex("ffd27a")}};
 const std::map<std::string, std::string> UITheme::SLOT_NAMES{
-    {"helmet", "Helmet"}, {"chest", "Chest"}, {"gloves", "Gloves"}, {"legs", "Legs"},
-    {"boots", "Boots"},   {"back", "Back"},   {"weapon", "Weapon"}, {"ring", "Ring"},
+    {"helmet", "Helmet"},     {"chest", "Chest"},    {"gloves", "Gloves"}, {"legs", "Legs"},
+    {"boots", "Boots"},       {"back", "Back"},      {"weapon", "Weapon"}, {"ring", "Ring"},
     {"necklace", "Necklace"}, {"implant", "Implant"}};
 const std::vector<std::string> UITheme::ACCESSORY_SLOTS{"ring", "necklace", "implant"};
 
@@ -68,7 +69,9 @@ std::shared_ptr<eng::Texture> soft_dot(Color c) {
 }
 
 // Radius on the top corners only, as title bars and tabs have.
-void top_corners(eng::StyleBoxFlat& s, float r) { s.set_corner_radius(r, r, 0, 0); }
+void top_corners(eng::StyleBoxFlat& s, float r) {
+    s.set_corner_radius(r, r, 0, 0);
+}
 
 void margins(eng::StyleBox& s, float lr, float tb) {
     s.set_content_margin(eng::SIDE_LEFT, lr);
@@ -97,8 +100,10 @@ void button_set(eng::Theme& t, const char* kind, Color b, Color c) {
 void build_flat(eng::Theme& t) {
     using S = std::shared_ptr<eng::StyleBoxFlat>;
     const auto empty = std::make_shared<eng::StyleBoxEmpty>();
-    for (const char* v : {"InsetPanel", "TitleBar", "SmallPanel", "ItemTooltip"}) t.set_type_variation(v, "PanelContainer");
-    for (const char* v : {"TitleLabel", "DimLabel", "HeaderLabel"}) t.set_type_variation(v, "Label");
+    for (const char* v : {"InsetPanel", "TitleBar", "SmallPanel", "ItemTooltip"})
+        t.set_type_variation(v, "PanelContainer");
+    for (const char* v : {"TitleLabel", "DimLabel", "HeaderLabel"})
+        t.set_type_variation(v, "Label");
     for (const char* v : {"AccentButton", "GoodButton", "DangerButton", "ForgeButton", "CloseButton"})
         t.set_type_variation(v, "Button");
     t.set_type_variation("TooltipPanel", "PanelContainer");
@@ -194,9 +199,11 @@ void build_flat(eng::Theme& t) {
     t.set_stylebox("VScrollBar", "scroll_focus", scroll);
     S grab = UITheme::box(UITheme::BORDER, Color(0, 0, 0, 0), 3, 0, 0);
     margins(*grab, 3, 0);
-    for (const char* n : {"grabber", "grabber_highlight", "grabber_pressed"}) t.set_stylebox("VScrollBar", n, grab);
+    for (const char* n : {"grabber", "grabber_highlight", "grabber_pressed"})
+        t.set_stylebox("VScrollBar", n, grab);
 
-    t.set_stylebox("HSeparator", "separator", std::make_shared<eng::StyleBoxLine>(UITheme::BORDER_DIM, 1.0f, false));
+    t.set_stylebox("HSeparator", "separator",
+                   std::make_shared<eng::StyleBoxLine>(UITheme::BORDER_DIM, 1.0f, false));
     t.set_constant("HSeparator", "separation", 6);
 }
 
@@ -215,9 +222,9 @@ std::shared_ptr<eng::Texture> skin(const std::string& name, float factor) {
     return tex;
 }
 
-std::shared_ptr<eng::StyleBoxTexture> nine(const std::shared_ptr<eng::Texture>& tex, float slice_lr, float slice_tb,
-                                           float l, float r, float t, float b, Color tint = Color(1, 1, 1, 1),
-                                           int frame = -1) {
+std::shared_ptr<eng::StyleBoxTexture> nine(const std::shared_ptr<eng::Texture>& tex, float slice_lr,
+                                           float slice_tb, float l, float r, float t, float b,
+                                           Color tint = Color(1, 1, 1, 1), int frame = -1) {
     auto s = std::make_shared<eng::StyleBoxTexture>(tex);
     if (frame >= 0) {
         const float fw = float(tex->width()) / 4.0f;
@@ -239,7 +246,8 @@ void build_painted(eng::Theme& t) {
         t.set_stylebox("PanelContainer", "panel", p);
         t.set_stylebox("SmallPanel", "panel", nine(tex, 28, 28, 10, 10, 10, 10));
     }
-    if (auto tex = skin("ui_title_bar", 0.34f)) t.set_stylebox("TitleBar", "panel", nine(tex, 16.32f, 8.16f, 10, 8, 4, 4));
+    if (auto tex = skin("ui_title_bar", 0.34f))
+        t.set_stylebox("TitleBar", "panel", nine(tex, 16.32f, 8.16f, 10, 8, 4, 4));
     if (auto tex = skin("ui_tooltip", 0.35f)) {
         t.set_stylebox("TooltipPanel", "panel", nine(tex, 14, 14, 8, 8, 7, 7));
         t.set_stylebox("ItemTooltip", "panel", nine(tex, 14, 14, 10, 10, 9, 9));
@@ -277,7 +285,8 @@ bool has_arg(const std::vector<std::string>& args, const char* flag) {
 
 } // namespace
 
-std::shared_ptr<eng::StyleBoxFlat> UITheme::box(Color fill, Color border, float radius, float width, float margin) {
+std::shared_ptr<eng::StyleBoxFlat> UITheme::box(Color fill, Color border, float radius, float width,
+                                                float margin) {
     auto s = std::make_shared<eng::StyleBoxFlat>(fill);
     s->set_border_color(border);
     s->set_border_width_all(border.a > 0.0f ? width : 0.0f);
@@ -297,8 +306,8 @@ eng::ThemeRef UITheme::get_theme() {
     return g_theme;
 }
 
-std::unique_ptr<eng::Label> UITheme::label(const std::string& text, const std::string& variation, float font_size,
-                                           Color color) {
+std::unique_ptr<eng::Label> UITheme::label(const std::string& text, const std::string& variation,
+                                           float font_size, Color color) {
     auto l = std::make_unique<eng::Label>(text);
     if (!variation.empty()) l->set_theme_type_variation(variation);
     if (font_size > 0) l->add_theme_font_size_override("font_size", font_size);
@@ -352,7 +361,8 @@ std::string UITheme::item_name(const ItemRecord& it) {
     const std::string set = eng::jstr(it, "set");
     if (slot == "weapon") {
         const long long f = eng::jint(it, "forge", 0);
-        return eng::format("T%d %s%s", tier, weapon_name.c_str(), f > 0 ? eng::format(" +%lld", f).c_str() : "");
+        return eng::format("T%d %s%s", tier, weapon_name.c_str(),
+                           f > 0 ? eng::format(" +%lld", f).c_str() : "");
     }
     if (slot == "stone") return eng::format("Option Stone x%lld", (long long)eng::jint(it, "n", 1));
     if (slot == "potion") {

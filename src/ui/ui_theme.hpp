@@ -25,7 +25,7 @@ class StyleBoxFlat;
 namespace tol {
 
 class UITheme {
-public:
+  public:
     UITheme() = delete;
 
     static constexpr eng::Color BG{0.055f, 0.06f, 0.12f, 0.97f};
@@ -54,7 +54,8 @@ public:
     // A flat style: a border only when its colour shows, all corners `radius`,
     // the inner margin on every side, anti-aliased.
     static std::shared_ptr<eng::StyleBoxFlat> box(eng::Color fill, eng::Color border = eng::Color(0, 0, 0, 0),
-                                                  float radius = RADIUS, float width = 1, float margin = 6.0f);
+                                                  float radius = RADIUS, float width = 1,
+                                                  float margin = 6.0f);
     // Built on the first call (painted unless --flat-ui), then shared.
     static eng::ThemeRef get_theme();
 

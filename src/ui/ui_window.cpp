@@ -32,11 +32,14 @@ namespace tol {
 namespace {
 
 std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::string vec_text(glm::vec2 v, const char* fmt) { return eng::format(fmt, double(v.x), double(v.y)); }
+std::string vec_text(glm::vec2 v, const char* fmt) {
+    return eng::format(fmt, double(v.x), double(v.y));
+}
 
 // "--drag-window=dx,dy" -> (dx, dy).
 std::optional<glm::vec2> drag_arg(const std::string& a) {
@@ -127,7 +130,8 @@ void UiWindow::build() {
         tabs = m->add<eng::TabBar>("Tabs");
         tabs->set_focus_mode(eng::FocusMode::NONE);
         tabs->set_custom_minimum_size({0, 24});
-        for (const std::string& t : tab_names) tabs->add_tab(t);
+        for (const std::string& t : tab_names)
+            tabs->add_tab(t);
         tabs->tab_changed.connect(this, [this](int idx) {
             if (Sound* s = Sound::get()) s->ui("tab");
             _on_tab(idx);
@@ -145,7 +149,8 @@ void UiWindow::build() {
 
     _build(content);
 
-    if (!window_id.empty() && WindowPositions::use_saved(Launch::args())) _saved = WindowPositions::get(window_id);
+    if (!window_id.empty() && WindowPositions::use_saved(Launch::args()))
+        _saved = WindowPositions::get(window_id);
     hide();
 }
 
@@ -200,10 +205,15 @@ void UiWindow::animate(float to_scale, float to_alpha, double scale_time, double
     _anim = t->create_tween(this);
     _anim->set_parallel(true).set_trans(eng::Trans::CUBIC).set_ease(ease);
     _anim->tween_property<glm::vec2>([h] { return h ? h->scale() : glm::vec2(1.0f); },
-                                     [h](glm::vec2 s) { if (h) h->set_scale(s); }, glm::vec2(to_scale), scale_time);
+                                     [h](glm::vec2 s) {
+                                         if (h) h->set_scale(s);
+                                     },
+                                     glm::vec2(to_scale), scale_time);
     _anim->tween_property<float>([h] { return h ? h->modulate().a : 1.0f; },
-                                 [h](float a) { if (h) h->set_modulate(h->modulate().with_alpha(a)); }, to_alpha,
-                                 alpha_time);
+                                 [h](float a) {
+                                     if (h) h->set_modulate(h->modulate().with_alpha(a));
+                                 },
+                                 to_alpha, alpha_time);
     // Closing hides at the end, unless the window was opened again meanwhile.
     _anim->chain().tween_callback([h] {
         if (h && !h->is_open) h->hide();
@@ -318,7 +328,9 @@ void UiWindow::_process(double delta) {
         if (t.step < 0) t.wait -= delta;
 }
 
-void UiWindow::start_drag_test(glm::vec2 d) { _drag_tests.push_back(DragTest{d, glm::vec2(0.0f), 0.6, -1}); }
+void UiWindow::start_drag_test(glm::vec2 d) {
+    _drag_tests.push_back(DragTest{d, glm::vec2(0.0f), 0.6, -1});
+}
 
 void UiWindow::drag_test_step() {
     DragTest& t = _drag_tests.front();

@@ -27,7 +27,7 @@ class Game;
 class UIManager;
 
 class UiWindow : public eng::PanelContainer {
-public:
+  public:
     UiWindow();
     ~UiWindow() override;
 
@@ -78,7 +78,7 @@ public:
     void _ready() override;
     void _process(double delta) override;
 
-protected:
+  protected:
     virtual void _build(eng::BoxContainer* /*c*/) {}
     virtual void _refresh() {}
     virtual void _on_tab(int /*idx*/) { _refresh(); }
@@ -88,7 +88,7 @@ protected:
 
     void _gui_input(eng::InputEvent& e) override;
 
-private:
+  private:
     void build();
     void animate(float to_scale, float to_alpha, double scale_time, double alpha_time, eng::Ease ease);
     void title_input(eng::InputEvent& e);

@@ -14,7 +14,7 @@
 namespace tol {
 
 class WindowPositions {
-public:
+  public:
     WindowPositions() = delete;
     static constexpr const char* FILE_NAME = "ui_windows.cfg";
     static constexpr const char* SECTION = "pos";

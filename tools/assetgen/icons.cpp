@@ -24,7 +24,9 @@ struct Rgba {
 Rgba hex(unsigned v, float a = 1.0f) {
     return {float((v >> 16) & 255) / 255.0f, float((v >> 8) & 255) / 255.0f, float(v & 255) / 255.0f, a};
 }
-Rgba mul(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Rgba mul(Rgba c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 Rgba mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
@@ -39,8 +41,8 @@ struct Picture {
 
     // Paints a colour (optionally varying over the picture) over a shape,
     // 4 x 4 samples per pixel for soft edges, within the box [x0, x1) x [y0, y1).
-    void fill(const Shape& in, const std::function<Rgba(float, float)>& col, int x0 = 0, int y0 = 0, int x1 = -1,
-              int y1 = -1) {
+    void fill(const Shape& in, const std::function<Rgba(float, float)>& col, int x0 = 0, int y0 = 0,
+              int x1 = -1, int y1 = -1) {
         if (x1 < 0) x1 = w;
         if (y1 < 0) y1 = h;
         for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
@@ -48,7 +50,8 @@ struct Picture {
                 int hits = 0;
                 for (int j = 0; j < 4; ++j)
                     for (int i = 0; i < 4; ++i)
-                        if (in(float(x) + (float(i) + 0.5f) / 4.0f, float(y) + (float(j) + 0.5f) / 4.0f)) ++hits;
+                        if (in(float(x) + (float(i) + 0.5f) / 4.0f, float(y) + (float(j) + 0.5f) / 4.0f))
+                            ++hits;
                 if (!hits) continue;
                 Rgba c = col(float(x) + 0.5f, float(y) + 0.5f);
                 const float a = c.a * float(hits) / 16.0f;
@@ -62,7 +65,8 @@ struct Picture {
             }
     }
     void fill(const Shape& in, Rgba c, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
-        fill(in, [c](float, float) { return c; }, x0, y0, x1, y1);
+        fill(
+            in, [c](float, float) { return c; }, x0, y0, x1, y1);
     }
 };
 
@@ -84,7 +88,9 @@ Shape rrect(float x0, float y0, float x1, float y1, float r) {
         return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
     };
 }
-Shape rect(float x0, float y0, float x1, float y1) { return rrect(x0, y0, x1, y1, 0.0f); }
+Shape rect(float x0, float y0, float x1, float y1) {
+    return rrect(x0, y0, x1, y1, 0.0f);
+}
 Shape poly(std::vector<std::pair<float, float>> pts) {
     return [pts](float x, float y) {
         bool in = false;
@@ -170,8 +176,10 @@ Picture button_strip() {
     for (int f = 0; f < 4; ++f) {
         const float x0 = float(f * fw);
         p.fill(rrect(x0 + 3, 3, x0 + fw - 3, h - 3, 22), edge[f], f * fw, 0, (f + 1) * fw, h);
-        p.fill(rrect(x0 + 8, 8, x0 + fw - 8, h - 8, 17), vgrad(top[f], bottom[f], 8, h - 8), f * fw, 0, (f + 1) * fw, h);
-        if (f != 2) p.fill(rect(x0 + 24, 12, x0 + fw - 24, 16), hex(0xffffff, 0.18f), f * fw, 0, (f + 1) * fw, h);
+        p.fill(rrect(x0 + 8, 8, x0 + fw - 8, h - 8, 17), vgrad(top[f], bottom[f], 8, h - 8), f * fw, 0,
+               (f + 1) * fw, h);
+        if (f != 2)
+            p.fill(rect(x0 + 24, 12, x0 + fw - 24, 16), hex(0xffffff, 0.18f), f * fw, 0, (f + 1) * fw, h);
     }
     return p;
 }
@@ -195,7 +203,8 @@ Picture badge(Rgba base, const std::vector<Shape>& glyph) {
     Picture p(64, 64);
     p.fill(circle(32, 32, 30), mul(base, 0.55f));
     p.fill(circle(32, 32, 27), vgrad(base, mul(base, 0.65f), 5, 59));
-    for (const Shape& s : glyph) p.fill(s, hex(0xf4f8ff));
+    for (const Shape& s : glyph)
+        p.fill(s, hex(0xf4f8ff));
     return p;
 }
 
@@ -206,38 +215,61 @@ struct MenuIcon {
 };
 
 std::vector<MenuIcon> menu_icons() {
-    const Shape star = poly({{32, 12}, {37, 26}, {52, 26}, {40, 35}, {45, 50}, {32, 41}, {19, 50}, {24, 35}, {12, 26}, {27, 26}});
-    const Shape gear = minus(either(circle(32, 32, 14), either(either(rect(28, 12, 36, 52), rect(12, 28, 52, 36)),
-                                                              either(bar(19, 19, 45, 45, 4), bar(45, 19, 19, 45, 4)))),
-                             circle(32, 32, 6));
+    const Shape star = poly(
+        {{32, 12}, {37, 26}, {52, 26}, {40, 35}, {45, 50}, {32, 41}, {19, 50}, {24, 35}, {12, 26}, {27, 26}});
+    const Shape gear =
+        minus(either(circle(32, 32, 14), either(either(rect(28, 12, 36, 52), rect(12, 28, 52, 36)),
+                                                either(bar(19, 19, 45, 45, 4), bar(45, 19, 19, 45, 4)))),
+              circle(32, 32, 6));
     return {
         {"character", 0x3f7fd0, {circle(32, 23, 8), rrect(18, 34, 46, 50, 8)}},
         {"bag", 0xb07a3a, {rrect(17, 24, 47, 50, 7), minus(ring(32, 24, 6, 10), rect(20, 24, 44, 40))}},
-        {"forge", 0xc0602a, {poly({{14, 26}, {50, 26}, {44, 34}, {38, 34}, {40, 46}, {24, 46}, {26, 34}, {20, 34}}), rect(20, 46, 44, 50)}},
+        {"forge",
+         0xc0602a,
+         {poly({{14, 26}, {50, 26}, {44, 34}, {38, 34}, {40, 46}, {24, 46}, {26, 34}, {20, 34}}),
+          rect(20, 46, 44, 50)}},
         {"skills", 0x7a4fd0, {star}},
-        {"quests", 0xc09a2a, {rrect(20, 14, 44, 50, 4), rect(24, 22, 40, 25), rect(24, 30, 40, 33), rect(24, 38, 34, 41)}},
-        {"pets", 0x3aa070, {circle(32, 38, 9), circle(22, 26, 4.5f), circle(29, 20, 4.5f), circle(36, 20, 4.5f), circle(43, 26, 4.5f)}},
+        {"quests",
+         0xc09a2a,
+         {rrect(20, 14, 44, 50, 4), rect(24, 22, 40, 25), rect(24, 30, 40, 33), rect(24, 38, 34, 41)}},
+        {"pets",
+         0x3aa070,
+         {circle(32, 38, 9), circle(22, 26, 4.5f), circle(29, 20, 4.5f), circle(36, 20, 4.5f),
+          circle(43, 26, 4.5f)}},
         {"mounts", 0x8a6a3a, {minus(ring(32, 32, 10, 17), rect(24, 38, 40, 52))}},
         {"shop", 0x2a9ac0, {poly({{20, 24}, {26, 16}, {38, 16}, {44, 24}, {32, 50}})}},
         {"events", 0xd04a8a, {rect(18, 28, 46, 50), rect(16, 22, 48, 28), rect(30, 22, 34, 50)}},
         {"vip", 0xd0a020, {poly({{16, 44}, {14, 20}, {24, 30}, {32, 16}, {40, 30}, {50, 20}, {48, 44}})}},
-        {"pass", 0x20a0a0, {minus(rrect(14, 22, 50, 42, 4), either(circle(14, 32, 5), circle(50, 32, 5))), rect(30, 22, 32, 42)}},
+        {"pass",
+         0x20a0a0,
+         {minus(rrect(14, 22, 50, 42, 4), either(circle(14, 32, 5), circle(50, 32, 5))),
+          rect(30, 22, 32, 42)}},
         {"milestones", 0x6a8a30, {rect(20, 14, 23, 52), poly({{23, 15}, {46, 22}, {23, 30}})}},
         {"settings", 0x5a6a80, {gear}},
         {"chat", 0x3a80c0, {rrect(14, 16, 50, 40, 8), poly({{22, 38}, {20, 50}, {32, 39}})}},
         {"market", 0xb08a2a, {circle(24, 36, 9), circle(40, 28, 9)}},
-        {"daily", 0x2a8ad0, {rrect(16, 18, 48, 50, 4), rect(16, 18, 48, 26), rect(22, 12, 25, 20), rect(39, 12, 42, 20)}},
-        {"event", 0xd05030, {bar(18, 18, 46, 46, 3), bar(46, 18, 18, 46, 3), rect(14, 40, 24, 44), rect(40, 40, 50, 44)}},
+        {"daily",
+         0x2a8ad0,
+         {rrect(16, 18, 48, 50, 4), rect(16, 18, 48, 26), rect(22, 12, 25, 20), rect(39, 12, 42, 20)}},
+        {"event",
+         0xd05030,
+         {bar(18, 18, 46, 46, 3), bar(46, 18, 18, 46, 3), rect(14, 40, 24, 44), rect(40, 40, 50, 44)}},
         {"arena", 0xa03040, {poly({{18, 16}, {46, 16}, {46, 32}, {32, 50}, {18, 32}})}},
-        {"revenge", 0x902030, {ring(32, 32, 14, 18), circle(32, 32, 5), rect(30, 10, 34, 20), rect(30, 44, 34, 54)}},
+        {"revenge",
+         0x902030,
+         {ring(32, 32, 14, 18), circle(32, 32, 5), rect(30, 10, 34, 20), rect(30, 44, 34, 54)}},
         {"pvpshop", 0xa05030, {circle(32, 36, 12), poly({{24, 14}, {32, 26}, {40, 14}})}},
         {"potions", 0xd03a5a, {either(rect(28, 12, 36, 24), circle(32, 36, 14))}},
         {"help", 0x3a8ab0, {circle(32, 20, 4), rect(29, 28, 35, 50)}},
         {"channels", 0x4a70a0, {rect(16, 18, 48, 23), rect(16, 29, 48, 34), rect(16, 40, 48, 45)}},
-        {"trade", 0x3aa080, {poly({{14, 24}, {40, 24}, {40, 16}, {52, 28}, {40, 36}, {40, 28}, {14, 28}}),
-                             poly({{50, 40}, {24, 40}, {24, 48}, {12, 36}, {24, 28}, {24, 36}, {50, 36}})}},
+        {"trade",
+         0x3aa080,
+         {poly({{14, 24}, {40, 24}, {40, 16}, {52, 28}, {40, 36}, {40, 28}, {14, 28}}),
+          poly({{50, 40}, {24, 40}, {24, 48}, {12, 36}, {24, 28}, {24, 36}, {50, 36}})}},
         {"war", 0xc04a20, {rect(18, 12, 22, 52), poly({{22, 14}, {48, 14}, {42, 24}, {48, 34}, {22, 34}})}},
-        {"map", 0x5a9a50, {poly({{12, 18}, {24, 14}, {40, 20}, {52, 16}, {52, 46}, {40, 50}, {24, 44}, {12, 48}})}},
+        {"map",
+         0x5a9a50,
+         {poly({{12, 18}, {24, 14}, {40, 20}, {52, 16}, {52, 46}, {40, 50}, {24, 44}, {12, 48}})}},
     };
 }
 
@@ -248,7 +280,7 @@ Picture portrait(const std::string& cls) {
         const char* cls;
         unsigned colour;
     };
-    const Look looks[6] = {{"blade", 0xff8a3d}, {"psiblade", 0xb06bff}, {"gunner", 0xffd166},
+    const Look looks[6] = {{"blade", 0xff8a3d},     {"psiblade", 0xb06bff}, {"gunner", 0xffd166},
                            {"arccaster", 0x5ee7ff}, {"guardian", 0x7ea8ff}, {"medic", 0x7dffa8}};
     Rgba c = hex(0xffffff);
     for (const Look& l : looks)
@@ -291,13 +323,15 @@ Picture accessory(const std::string& slot, int tier) {
         }
         p.fill(rrect(24, 24, 40, 40, 3), glow);
     }
-    for (int i = 0; i < tier; ++i) p.fill(circle(8.0f + 6.0f * float(i), 58, 2.2f), glow);
+    for (int i = 0; i < tier; ++i)
+        p.fill(circle(8.0f + 6.0f * float(i), 58, 2.2f), glow);
     return p;
 }
 
 Picture forge_material() {
     Picture p(64, 64);
-    p.fill(poly({{32, 6}, {52, 20}, {52, 44}, {32, 58}, {12, 44}, {12, 20}}), vgrad(hex(0xffc27a), hex(0x9a5528), 6, 58));
+    p.fill(poly({{32, 6}, {52, 20}, {52, 44}, {32, 58}, {12, 44}, {12, 20}}),
+           vgrad(hex(0xffc27a), hex(0x9a5528), 6, 58));
     p.fill(poly({{32, 14}, {44, 24}, {32, 32}, {20, 24}}), hex(0xfff0d0, 0.8f));
     return p;
 }
@@ -347,11 +381,13 @@ Picture weapon(const std::string& id, int tier) {
         p.fill(poly({{12, 34}, {22, 34}, {18, 50}, {8, 50}}), dark);
         p.fill(rect(20, 28, 44, 31), glow);
     } else { // knuckles_plasma and any other
-        for (int i = 0; i < 4; ++i) p.fill(ring(17.0f + 10.0f * float(i), 26, 3, 6), steel);
+        for (int i = 0; i < 4; ++i)
+            p.fill(ring(17.0f + 10.0f * float(i), 26, 3, 6), steel);
         p.fill(rrect(10, 30, 54, 44, 6), vgrad(steel, dark, 30, 44));
         p.fill(rect(14, 35, 50, 38), glow);
     }
-    for (int i = 0; i < tier; ++i) p.fill(circle(58, 58.0f - 6.0f * float(i), 2.2f), glow);
+    for (int i = 0; i < tier; ++i)
+        p.fill(circle(58, 58.0f - 6.0f * float(i), 2.2f), glow);
     return p;
 }
 
@@ -368,7 +404,18 @@ Picture armour(const std::string& race, const std::string& slot, int tier) {
         p.fill(rrect(18, 28, 46, 36, 3), glow);
         p.fill(rect(12, 42, 52, 48), trim);
     } else if (slot == "chest") {
-        p.fill(poly({{14, 12}, {26, 8}, {32, 14}, {38, 8}, {50, 12}, {54, 26}, {46, 28}, {46, 56}, {18, 56}, {18, 28}, {10, 26}}), body);
+        p.fill(poly({{14, 12},
+                     {26, 8},
+                     {32, 14},
+                     {38, 8},
+                     {50, 12},
+                     {54, 26},
+                     {46, 28},
+                     {46, 56},
+                     {18, 56},
+                     {18, 28},
+                     {10, 26}}),
+               body);
         p.fill(poly({{26, 20}, {38, 20}, {32, 34}}), glow);
         p.fill(rect(18, 46, 46, 50), trim);
     } else if (slot == "gloves") {
@@ -391,7 +438,8 @@ Picture armour(const std::string& race, const std::string& slot, int tier) {
         p.fill(rect(20, 8, 44, 14), trim);
         p.fill(bar(32, 18, 32, 42, 2), glow);
     }
-    for (int i = 0; i < tier; ++i) p.fill(circle(6, 58.0f - 6.0f * float(i), 2.2f), glow);
+    for (int i = 0; i < tier; ++i)
+        p.fill(circle(6, 58.0f - 6.0f * float(i), 2.2f), glow);
     return p;
 }
 
@@ -404,20 +452,22 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = std::filesystem::path(argv[1]) / "art" / "icons";
     const std::filesystem::path ui = root / "ui", misc = root / "misc", items = root / "items";
-    bool ok = write(ui / "ui_window_panel.png", window_panel()) && write(ui / "ui_title_bar.png", title_bar()) &&
-              write(ui / "ui_tooltip.png", tooltip()) && write(ui / "ui_button.png", button_strip()) &&
-              write(ui / "ui_close_button.png", close_strip());
+    bool ok = write(ui / "ui_window_panel.png", window_panel()) &&
+              write(ui / "ui_title_bar.png", title_bar()) && write(ui / "ui_tooltip.png", tooltip()) &&
+              write(ui / "ui_button.png", button_strip()) && write(ui / "ui_close_button.png", close_strip());
     for (const MenuIcon& m : menu_icons())
         ok = ok && write(ui / (std::string("ui_menu_") + m.id + ".png"), badge(hex(m.colour), m.glyph));
     for (const char* cls : {"blade", "psiblade", "gunner", "arccaster", "guardian", "medic"})
         ok = ok && write(ui / (std::string("portrait_class_") + cls + ".png"), portrait(cls));
     ok = ok && write(misc / "icon_forge_material.png", forge_material()) &&
-         write(misc / "icon_medical_pack.png", medical_pack()) && write(misc / "icon_gear_bag.png", gear_bag());
+         write(misc / "icon_medical_pack.png", medical_pack()) &&
+         write(misc / "icon_gear_bag.png", gear_bag());
     for (int t = 1; t <= 5; ++t) {
         const std::string ts = std::to_string(t);
         for (const char* acc : {"ring", "necklace", "implant"})
             ok = ok && write(misc / ("icon_t" + ts + "_" + acc + ".png"), accessory(acc, t));
-        for (const char* w : {"sword_plasma", "shield_bulwark", "staff_arc", "katana_psi", "rifle_plasma", "knuckles_plasma"})
+        for (const char* w :
+             {"sword_plasma", "shield_bulwark", "staff_arc", "katana_psi", "rifle_plasma", "knuckles_plasma"})
             ok = ok && write(items / ("icon_terran_t" + ts + "_" + w + ".png"), weapon(w, t));
         for (const char* race : {"terran", "zyra", "solari"})
             for (const char* slot : {"back", "legs", "boots", "chest", "gloves", "helmet"})

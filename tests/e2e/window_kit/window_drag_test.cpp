@@ -60,7 +60,8 @@ TEST(UiWindow, BagIsDraggedStoredAndReopenedWhereItWasLeft) {
     EXPECT_NEAR(at.y, dragged.y, 1);
 
     const eng::test::RunResult reset = eng::test::run_game(
-        "--offline --nosound --open=bag --drag-window=0,0 --keep-windows --reset-windows --shot=" + shot, user.path);
+        "--offline --nosound --open=bag --drag-window=0,0 --keep-windows --reset-windows --shot=" + shot,
+        user.path);
     ASSERT_EQ(reset.exit_code, 0) << reset.output;
     const Drag centred = drag_line(reset.output);
     ASSERT_TRUE(centred.found) << reset.output;

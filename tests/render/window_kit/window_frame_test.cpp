@@ -17,7 +17,7 @@ namespace {
 constexpr int W = 480, H = 320;
 
 class WindowFrame : public eng::test::OffscreenRenderTest<W, H, 10> {
-protected:
+  protected:
     // The bag window opened in a themed root and drawn once its tween ended.
     tol::UiWindow* show_bag() {
         eng::CanvasView::set_size({float(W), float(H)});
@@ -29,7 +29,8 @@ protected:
         w->window_id = "bag";
         tol::UiWindow* bag = root->add_child(std::move(w));
         bag->open_window();
-        for (int i = 0; i < 30; ++i) tree.frame(1.0 / 60.0);
+        for (int i = 0; i < 30; ++i)
+            tree.frame(1.0 / 60.0);
         if (eng::Gui* g = eng::Gui::find(&tree)) g->update_layout();
         render();
         return bag;

@@ -20,7 +20,7 @@ namespace tol::testing {
 // Packaged data stays; the generated pictures are replaced by a folder the
 // test fills.
 class FakeFiles {
-public:
+  public:
     explicit FakeFiles(std::vector<std::string> args = {}) {
         // The fonts come from the generated overlay too: read them first.
         eng::Font::default_font();

@@ -15,13 +15,16 @@ using tol::testing::FakeFiles;
 namespace {
 
 std::string item_pic(const char* race, int tier, const char* what) {
-    return std::string(PaintedIcons::ITEM_DIR) + "icon_" + race + "_t" + std::to_string(tier) + "_" + what + ".png";
+    return std::string(PaintedIcons::ITEM_DIR) + "icon_" + race + "_t" + std::to_string(tier) + "_" + what +
+           ".png";
 }
 
 TEST(PaintedIcons, RecolourOfTwoByTwo) {
     eng::Image img(2, 2);
-    const std::uint8_t src[4][4] = {{255, 0, 0, 255}, {128, 128, 128, 255}, {255, 153, 153, 255}, {10, 20, 30, 2}};
-    for (int i = 0; i < 4; ++i) std::copy(src[i], src[i] + 4, img.pixel(i % 2, i / 2));
+    const std::uint8_t src[4][4] = {
+        {255, 0, 0, 255}, {128, 128, 128, 255}, {255, 153, 153, 255}, {10, 20, 30, 2}};
+    for (int i = 0; i < 4; ++i)
+        std::copy(src[i], src[i] + 4, img.pixel(i % 2, i / 2));
     // Half a turn; lift 0.5 toward red.
     const eng::Image out = PaintedIcons::recolour(img, {0.5f, 0.5f, eng::Color(1, 0, 0)});
     // Pure red turns cyan-grey and keeps it (saturation 1: no lift).
@@ -33,7 +36,8 @@ TEST(PaintedIcons, RecolourOfTwoByTwo) {
                                      // opacity at most 0.01: untouched
                                      {10, 20, 30, 2}};
     for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(out.pixel(i % 2, i / 2)[k], want[i][k], 1) << "pixel " << i << " ch " << k;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(out.pixel(i % 2, i / 2)[k], want[i][k], 1) << "pixel " << i << " ch " << k;
 }
 
 TEST(PaintedIcons, AMissingFileIsLookedForOncePerRun) {
@@ -130,7 +134,8 @@ TEST(SkillIcon, GlyphRulesInOrder) {
         {R"({"shape": "star"})", "buff"},
         {R"({"id": "x"})", "buff"},
     };
-    for (const Case& c : cases) EXPECT_EQ(SkillIcon::glyph(eng::json_parse(c.skill)), c.glyph) << c.skill;
+    for (const Case& c : cases)
+        EXPECT_EQ(SkillIcon::glyph(eng::json_parse(c.skill)), c.glyph) << c.skill;
 }
 
 TEST(SkillIcon, EmptySkillDrawsTheFaintCircleInWhateverColour) {

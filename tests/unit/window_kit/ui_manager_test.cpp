@@ -20,14 +20,18 @@ using tol::testing::OfflineRun;
 
 namespace {
 
-UIManager* ui(OfflineRun& r) { return r.game->hud->ui; }
+UIManager* ui(OfflineRun& r) {
+    return r.game->hud->ui;
+}
 
 struct View {
     explicit View(glm::vec2 s) { eng::CanvasView::set_size(s); }
     ~View() { eng::CanvasView::set_size({1280, 720}); }
 };
 
-int index_of(eng::Node* n) { return n->index_in_parent(); }
+int index_of(eng::Node* n) {
+    return n->index_in_parent();
+}
 
 TEST(UIManager, MakesEveryRegistryWindowOnceAndNothingElse) {
     OfflineRun r({"--offline"});

@@ -11,12 +11,12 @@
 #include "engine/canvas/canvas_view.hpp"
 #include "engine/core/config_file.hpp"
 #include "engine/os/frame_pacer.hpp"
-#include "scene/fx.hpp"
 #include "engine/ui/control.hpp"
+#include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "standin/graphics.hpp"
-#include "standin/paper_doll.hpp"
 #include "standin/hud.hpp"
+#include "standin/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_settings.hpp"
 
@@ -26,9 +26,13 @@ using tol::testing::OfflineRun;
 
 namespace {
 
-UIManager* ui(OfflineRun& r) { return r.game->hud->ui; }
+UIManager* ui(OfflineRun& r) {
+    return r.game->hud->ui;
+}
 
-std::string settings_path() { return eng::UserDir::file(UiSettings::FILE_NAME); }
+std::string settings_path() {
+    return eng::UserDir::file(UiSettings::FILE_NAME);
+}
 
 eng::ConfigFile stored() {
     eng::ConfigFile cfg;
@@ -36,7 +40,9 @@ eng::ConfigFile stored() {
     return cfg;
 }
 
-eng::Mixer& mixer() { return eng::Mixer::get(); }
+eng::Mixer& mixer() {
+    return eng::Mixer::get();
+}
 
 // A fresh view size for each case, put back afterwards.
 struct View {
@@ -168,7 +174,8 @@ TEST(UiSettings, FeedbackSwitchesAndAutoCastReachTheirOwners) {
 TEST(UiSettings, NosoundKeepsTheMasterBusMutedAndStoresNothing) {
     for (bool nosound : {true, false}) {
         OfflineRun r({"--offline"});
-        tol::Sound::create(r.driver.tree(), nosound ? std::vector<std::string>{"--nosound"} : std::vector<std::string>{});
+        tol::Sound::create(r.driver.tree(),
+                           nosound ? std::vector<std::string>{"--nosound"} : std::vector<std::string>{});
         ASSERT_EQ(mixer().is_bus_mute("Master"), nosound);
         r.driver.step(1); // the manager's first application
         EXPECT_EQ(mixer().is_bus_mute("Master"), nosound);

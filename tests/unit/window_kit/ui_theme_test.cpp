@@ -37,7 +37,8 @@ TEST(UITheme, ItemNames) {
         {R"({"slot": "cbag", "n": 99999})", "Small Credit Bag"},
         {R"({"slot": "cbag", "n": 100000})", "Large Credit Bag"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UITheme::item_name(eng::json_parse(c.item)), c.name) << c.item;
+    for (const Case& c : cases)
+        EXPECT_EQ(UITheme::item_name(eng::json_parse(c.item)), c.name) << c.item;
     UITheme::weapon_name = "Arc Staff";
     EXPECT_EQ(UITheme::item_name(eng::json_parse(R"({"slot": "weapon", "tier": 2})")), "T2 Arc Staff");
 }
@@ -90,7 +91,8 @@ class UIThemeSkins : public ::testing::TestWithParam<SkinCase> {};
 TEST_P(UIThemeSkins, OnlyThePicturesPresentArePainted) {
     const SkinCase& c = GetParam();
     FakeFiles files(c.args);
-    for (const std::string& f : c.files) files.picture(std::string(UITheme::SKIN_DIR) + f + ".png", 400, 96);
+    for (const std::string& f : c.files)
+        files.picture(std::string(UITheme::SKIN_DIR) + f + ".png", 400, 96);
     auto t = UITheme::get_theme();
     EXPECT_EQ(painted(t, "PanelContainer", "panel"), c.panel);
     EXPECT_EQ(painted(t, "SmallPanel", "panel"), c.panel);
@@ -112,7 +114,8 @@ const std::vector<std::string> ALL_SKINS{"ui_window_panel", "ui_title_bar", "ui_
 INSTANTIATE_TEST_SUITE_P(UITheme, UIThemeSkins,
                          ::testing::Values(SkinCase{{}, {}, false, false, false, false, false},
                                            SkinCase{ALL_SKINS, {}, true, true, true, true, true},
-                                           SkinCase{ALL_SKINS, {"--flat-ui"}, false, false, false, false, false},
+                                           SkinCase{
+                                               ALL_SKINS, {"--flat-ui"}, false, false, false, false, false},
                                            SkinCase{{"ui_button"}, {}, false, false, false, true, false}));
 
 TEST(UITheme, ButtonStripFramesAndTints) {

@@ -120,15 +120,16 @@ TEST_P(UiWindowLoad, SavedPositions) {
 
 INSTANTIATE_TEST_SUITE_P(
     UiWindow, UiWindowLoad,
-    ::testing::Values(LoadCase{"[pos]\nbag=Vector2(0.25, 0.75)\n", {}, true, {0.25f, 0.75f}},
-                      LoadCase{"[pos]\nbag=Vector2(1.5, -1)\n", {}, true, {1.0f, 0.0f}},
-                      LoadCase{"[pos]\nbag=\"left\"\n", {}, false, {}},
-                      LoadCase{"[pos]\nbag=3\n", {}, false, {}},
-                      LoadCase{"[pos]\nforge=Vector2(0.5, 0.5)\n", {}, false, {}},
-                      LoadCase{"not a config file [", {}, false, {}},
-                      LoadCase{"[pos]\nbag=Vector2(0.25, 0.75)\n", {"--shot=x.png"}, false, {}},
-                      LoadCase{"[pos]\nbag=Vector2(0.25, 0.75)\n", {"--shot=x.png", "--keep-windows"}, true, {0.25f, 0.75f}},
-                      LoadCase{"[pos]\nbag=Vector2(0.25, 0.75)\n", {"--keep-windows", "--reset-windows"}, false, {}}));
+    ::testing::Values(
+        LoadCase{"[pos]\nbag=Vector2(0.25, 0.75)\n", {}, true, {0.25f, 0.75f}},
+        LoadCase{"[pos]\nbag=Vector2(1.5, -1)\n", {}, true, {1.0f, 0.0f}},
+        LoadCase{"[pos]\nbag=\"left\"\n", {}, false, {}}, LoadCase{"[pos]\nbag=3\n", {}, false, {}},
+        LoadCase{"[pos]\nforge=Vector2(0.5, 0.5)\n", {}, false, {}},
+        LoadCase{"not a config file [", {}, false, {}},
+        LoadCase{"[pos]\nbag=Vector2(0.25, 0.75)\n", {"--shot=x.png"}, false, {}},
+        LoadCase{
+            "[pos]\nbag=Vector2(0.25, 0.75)\n", {"--shot=x.png", "--keep-windows"}, true, {0.25f, 0.75f}},
+        LoadCase{"[pos]\nbag=Vector2(0.25, 0.75)\n", {"--keep-windows", "--reset-windows"}, false, {}}));
 
 eng::ConfigFile read_positions() {
     eng::ConfigFile cfg;

@@ -23,13 +23,13 @@
 namespace tol::testing {
 
 class Recorder : public UiWindow {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* log, std::vector<std::string> tabs = {}) : _log(log) {
         tab_names = std::move(tabs);
     }
     int ticks = 0;
 
-protected:
+  protected:
     void _build(eng::BoxContainer*) override { _log->push_back("build"); }
     void _refresh() override { _log->push_back("refresh"); }
     void _on_tab(int idx) override {
@@ -40,7 +40,7 @@ protected:
     void _on_opened() override { _log->push_back("opened"); }
     void _on_closed() override { _log->push_back("closed hook"); }
 
-private:
+  private:
     std::vector<std::string>* _log;
 };
 
@@ -58,7 +58,7 @@ inline bool ui_sound_played(const std::string& key) {
 }
 
 class WindowRig {
-public:
+  public:
     explicit WindowRig(std::vector<std::string> args = {}, glm::vec2 view = {800, 600}) {
         eng::UserDir::set_path(user.str());
         WindowPositions::reset();
