@@ -7,8 +7,8 @@
 
 namespace tol {
 
-const std::vector<PlaceholderWindow::Spec>& PlaceholderWindow::specs() {
-    static const std::vector<Spec> all{
+const std::vector<PlaceholderWindow::Entry>& PlaceholderWindow::entries() {
+    static const std::vector<Entry> all{
         {"character", "Character", 420, 280, true, {}},
         {"bag", "Bag", 400, 270, true, {"Gear", "Items"}},
         {"forge", "Forge", 380, 260, true, {"Forge", "Options", "Salvage"}},
@@ -36,11 +36,11 @@ const std::vector<PlaceholderWindow::Spec>& PlaceholderWindow::specs() {
     return all;
 }
 
-PlaceholderWindow::PlaceholderWindow(const Spec& spec) {
-    title = spec.title;
-    window_size = {spec.w, spec.h};
-    big = spec.big;
-    tab_names = spec.tabs;
+PlaceholderWindow::PlaceholderWindow(const Entry& entry) {
+    title = entry.title;
+    window_size = {entry.w, entry.h};
+    big = entry.big;
+    tab_names = entry.tabs;
 }
 
 void PlaceholderWindow::_build(eng::BoxContainer* c) {
@@ -52,7 +52,7 @@ void PlaceholderWindow::_build(eng::BoxContainer* c) {
 }
 
 std::unique_ptr<UiWindow> make_placeholder_window(const std::string& id) {
-    for (const PlaceholderWindow::Spec& s : PlaceholderWindow::specs())
+    for (const PlaceholderWindow::Entry& s : PlaceholderWindow::entries())
         if (id == s.id) return std::make_unique<PlaceholderWindow>(s);
     return nullptr;
 }

@@ -10,7 +10,7 @@ namespace tol {
 
 class PlaceholderWindow : public UiWindow {
   public:
-    struct Spec {
+    struct Entry {
         const char* id;
         const char* title;
         float w, h;
@@ -18,9 +18,9 @@ class PlaceholderWindow : public UiWindow {
         std::vector<std::string> tabs;
     };
     // The 23 registry ids.
-    static const std::vector<Spec>& specs();
+    static const std::vector<Entry>& entries();
 
-    explicit PlaceholderWindow(const Spec& spec);
+    explicit PlaceholderWindow(const Entry& entry);
 
   protected:
     void _build(eng::BoxContainer* c) override;
