@@ -1,1 +1,2 @@
-set(BENCH_LIBS eng_ui)
+# The engine's controls, and the game's window manager on top of them.
+set(BENCH_LIBS tolgame engine)

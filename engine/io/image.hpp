@@ -34,5 +34,9 @@ Image load_image_content(const std::string& rel);
 std::string save_png(const std::string& path, const Image& img);
 // PNG bytes in memory (empty on failure).
 std::vector<std::uint8_t> encode_png(const Image& img);
+// A copy at another size through a Lanczos (a = 3) filter, colours weighted
+// by opacity so transparent pixels leave no dark fringe; empty for an empty
+// source or a side below 1.
+Image resize_lanczos(const Image& src, int width, int height);
 
 } // namespace eng

@@ -92,8 +92,8 @@ void Sound::start(const std::vector<std::string>& user_args) {
     }
 
     apply_saved_volumes();
-    if (std::find(user_args.begin(), user_args.end(), "--nosound") != user_args.end())
-        mixer.set_bus_mute("Master", true);
+    _nosound = std::find(user_args.begin(), user_args.end(), "--nosound") != user_args.end();
+    if (_nosound) mixer.set_bus_mute("Master", true);
 }
 
 void Sound::load_map() {

@@ -80,6 +80,9 @@ public:
     void set_volume(const std::string& bus, double linear);
     // 0 for a missing or muted bus.
     double get_volume(const std::string& bus) const;
+    // The program's own command line holds --nosound: the master bus stays
+    // muted for the whole run, whatever the settings say.
+    bool nosound() const { return _nosound; }
 
     // Whether a living boss is near the view: replaceable by the monster code.
     // The default reads the node's meta "rank" (text) and "dead" (bool).
@@ -162,6 +165,7 @@ private:
     int _boss_gone = 0;
     BossTest _boss_test;
     bool _started = false;
+    bool _nosound = false;
 };
 
 } // namespace tol

@@ -16,7 +16,7 @@
 #include "scene/game.hpp"
 #include "scene/launch.hpp"
 #include "standin/hud.hpp"
-#include "standin/window_manager.hpp"
+#include "ui/ui_manager.hpp"
 
 namespace tol {
 
@@ -113,7 +113,7 @@ void CamZoom::user_change(double f) {
     f = clamp_zoom(f);
     if (about_equal(f, target)) return;
     target = f;
-    if (WindowManager* wm = (game && game->hud) ? game->hud->ui : nullptr) {
+    if (UIManager* wm = (game && game->hud) ? game->hud->ui : nullptr) {
         wm->settings["cam_zoom"] = std::round(target * 100.0) / 100.0;
         _save_timer = SAVE_DELAY;
     }
@@ -132,7 +132,7 @@ void CamZoom::_process(double delta) {
         _save_timer -= r;
         if (_save_timer < 0.0) {
             _save_timer = -1.0;
-            if (WindowManager* wm = (game && game->hud) ? game->hud->ui : nullptr) wm->save_settings();
+            if (UIManager* wm = (game && game->hud) ? game->hud->ui : nullptr) wm->save_settings();
         }
     }
 }

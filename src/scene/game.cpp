@@ -28,7 +28,7 @@
 #include "standin/taunt_button.hpp"
 #include "standin/radar.hpp"
 #include "audio/sound.hpp"
-#include "standin/window_manager.hpp"
+#include "ui/ui_manager.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {

@@ -19,6 +19,7 @@
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
+#include "ui/ui_theme.hpp"
 #include "audio/sound.hpp"
 
 namespace tol {
@@ -72,11 +73,6 @@ glm::vec2 random_dir() {
 int tier_of(const eng::Json& gear, const std::string& slot) {
     auto it = gear.find(slot);
     return it != gear.end() && it->is_object() ? static_cast<int>(eng::jint(*it, "tier")) : 0;
-}
-
-// The display name of the hero's class weapon.
-std::string weapon_name(const Hero* h) {
-    return eng::jstr(ClassData::get_class_def(h ? h->cls : "blade"), "weapon_name", "Plasma Sword");
 }
 
 } // namespace
@@ -228,7 +224,7 @@ void give_gear(Game* g, PaperDoll* d, int t, const std::string& rank) {
     eng::Rng& r = eng::rng();
     const int salvage = static_cast<int>(Game::SALVAGE_PER_TIER * t);
     if (r.randf() < 1.0 / 7.0) {
-        const std::string wname = weapon_name(g->player.get());
+        const std::string wname = UITheme::weapon_name;
         if (t > d->weapon_tier) {
             d->weapon_tier = t;
             d->weapon_opts = GearOptions::roll("weapon", rank);
@@ -366,7 +362,7 @@ long long Game::forge_cost(const std::string& slot) const {
 void Game::forge_item(const std::string& slot) {
     Hero* h = player.get();
     PaperDoll* d = h ? h->doll.get() : nullptr;
-    const std::string name = slot == "weapon" ? weapon_name(h) : eng::title_case(slot);
+    const std::string name = slot == "weapon" ? UITheme::weapon_name : eng::title_case(slot);
     if (AccessoryData::is_accessory(slot)) {
         say("Accessories cannot be Forged", GREY);
         return;

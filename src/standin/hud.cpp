@@ -6,7 +6,7 @@
 #include "standin/hud_draw.hpp"
 #include "standin/potion_button.hpp"
 #include "standin/taunt_button.hpp"
-#include "standin/window_manager.hpp"
+#include "ui/ui_manager.hpp"
 
 namespace tol {
 
@@ -17,7 +17,10 @@ void Hud::_ready() {
     joystick = add<Joystick>();
     joystick->set_anchors_and_offsets_preset(eng::LayoutPreset::FULL_RECT);
     _painter = add<HudDraw>(this);
-    ui = add<WindowManager>();
+    auto manager = std::make_unique<UIManager>();
+    manager->game = game;
+    manager->hud = this;
+    ui = add_child(std::move(manager));
     chat = add<ChatBox>();
     potion_btn = add<PotionButton>();
     taunt_btn = add<TauntButton>();

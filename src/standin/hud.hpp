@@ -1,6 +1,7 @@
 // Stand-in for the HUD: a screen layer with the centre message line and the
 // connection status line; it owns the window manager, the chat box and the
 // potion and taunt buttons, and keeps the online world it is attached to.
+// It makes the real window manager.
 #pragma once
 #include <string>
 
@@ -16,14 +17,14 @@ class HudDraw;
 class Joystick;
 class PotionButton;
 class TauntButton;
-class WindowManager;
+class UIManager;
 
 class Hud : public eng::CanvasLayer {
 public:
     Hud();
 
     Game* game = nullptr;
-    WindowManager* ui = nullptr;
+    UIManager* ui = nullptr;
     ChatBox* chat = nullptr;
     PotionButton* potion_btn = nullptr;
     TauntButton* taunt_btn = nullptr;
@@ -32,6 +33,7 @@ public:
 
     void show_message(const std::string& text, eng::Color color, bool big);
     void toggle_auto(int slot, bool save = true);
+    void set_ui_scale(float s) { ui_scale = s; }
     void attach_net(eng::Node* n);
     void detach_net();
     void show_net_status(const std::string& text, bool is_error);
@@ -45,6 +47,7 @@ public:
     std::string net_status;
     bool net_status_error = false;
     int last_auto_slot = -1;
+    float ui_scale = 1.0f;
 
     void _ready() override;
     void _process(double delta) override;

@@ -34,6 +34,9 @@ public:
     // The connection's current channel.
     int channel = 0;
 
+    // The online bag changed (the stand-in never receives one).
+    eng::Signal<> bag_changed;
+
     int connects = 0;
     bool is_shut_down = false;
     // Seconds from connect_now to the reported failure.

@@ -7,8 +7,6 @@
 namespace tol {
 
 namespace {
-const char* TIER_GLOW[5] = {"5ee7ff", "7ef9ff", "ffb04a", "fff6a0", "ff5edb"};
-
 eng::Color race_color(const std::string& race) {
     if (race == "zyra") return eng::Color::from_hex("8e5bb8");
     if (race == "solari") return eng::Color::from_hex("f2d06b");

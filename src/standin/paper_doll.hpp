@@ -1,6 +1,7 @@
 // Stand-in for the hero figure: the worn loadout and the figure's fields,
 // drawn as a flat 2D figure (body in the race colour, helmet, weapon glow).
 #pragma once
+#include <map>
 #include <string>
 
 #include "engine/canvas/canvas_item.hpp"
@@ -14,6 +15,9 @@ class PaperDoll : public eng::Node2D, public GearLoadout {
 public:
     static constexpr const char* SLOTS[6] = {"back", "legs", "boots", "chest", "gloves", "helmet"};
     static constexpr const char* RACES[3] = {"terran", "zyra", "solari"};
+    static inline const std::map<std::string, std::string> SET_NAMES{
+        {"recruit", "Recruit Plating"}, {"vanguard", "Vanguard Mech"}, {"nova", "Nova Weave"}};
+    static constexpr const char* TIER_GLOW[5] = {"5ee7ff", "7ef9ff", "ffb04a", "fff6a0", "ff5edb"};
 
     PaperDoll() : eng::Node2D("Doll") {}
 
@@ -22,6 +26,10 @@ public:
     bool unarmed = false;
     bool shared_world = false;
     float lift = 0.0f;
+    // The figure's own sub-view; the flat figure has none.
+    eng::Node* vp = nullptr;
+    bool outline_on = true;
+    void set_outline(bool on) { outline_on = on; }
 
     void refresh() override { queue_redraw(); }
     bool built() const { return true; }

@@ -13,6 +13,7 @@
 #include "scene/game.hpp"
 #include "scene/launch.hpp"
 #include "standin/chat_box.hpp"
+#include "support/temp_dir.hpp"
 
 namespace tol::testing {
 
@@ -37,6 +38,8 @@ class MapFiles {
 class OfflineRun {
   public:
     explicit OfflineRun(std::vector<std::string> args) {
+        // Settings and window positions of one run must not reach the next test.
+        eng::UserDir::set_path(user_dir.str());
         Launch::reset();
         Launch::debug_build = false;
         Launch::set_user_args(std::move(args));
@@ -46,9 +49,11 @@ class OfflineRun {
         eng::rng().seed(7);
     }
     ~OfflineRun() {
+        eng::UserDir::set_path("");
         Launch::reset();
         Launch::set_user_args({});
     }
+    eng::test::TempDir user_dir{"tol-offline-user-"};
     eng::LogCapture log;
     eng::HeadlessDriver driver;
     Game* game = nullptr;

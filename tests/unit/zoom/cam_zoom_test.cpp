@@ -10,7 +10,7 @@
 #include "hud/joystick.hpp"
 #include "scene/cam_zoom.hpp"
 #include "standin/hud.hpp"
-#include "standin/window_manager.hpp"
+#include "ui/ui_manager.hpp"
 
 using tol::CamZoom;
 using tol::testing::OfflineRun;
@@ -20,7 +20,7 @@ namespace {
 CamZoom* zoom(OfflineRun& r) {
     return r.game->cam_zoom.get();
 }
-tol::WindowManager* wm(OfflineRun& r) {
+tol::UIManager* wm(OfflineRun& r) {
     return r.game->hud->ui;
 }
 
