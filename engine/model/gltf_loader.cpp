@@ -310,36 +310,31 @@ TextureWrap wrap_of(int mode) {
     }
 }
 
+// glTF's minifying filters: within a level, between levels, and whether
+// there are levels.
+struct MinFilter {
+    int mode;
+    TextureFilter min, mip;
+    bool mips;
+};
+constexpr TextureFilter NEAREST = TextureFilter::NEAREST, LINEAR = TextureFilter::LINEAR;
+constexpr MinFilter MIN_FILTERS[] = {
+    {TINYGLTF_TEXTURE_FILTER_NEAREST, NEAREST, LINEAR, false},
+    {TINYGLTF_TEXTURE_FILTER_LINEAR, LINEAR, LINEAR, false},
+    {TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST, NEAREST, NEAREST, true},
+    {TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST, LINEAR, NEAREST, true},
+    {TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR, NEAREST, LINEAR, true},
+    {TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR, LINEAR, LINEAR, true},
+};
+
 // A filter the file leaves out keeps the texture's own (linear, no mipmaps).
 void apply_sampler(Texture3D& t, const tinygltf::Sampler& s) {
     t.set_wrap(wrap_of(s.wrapS), wrap_of(s.wrapT));
-    using F = TextureFilter;
-    F mag = s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? F::NEAREST : F::LINEAR, min = t.min_filter(), mip = t.mip_filter();
-    bool mips = false;
-    switch (s.minFilter) {
-    case TINYGLTF_TEXTURE_FILTER_NEAREST:
-        min = F::NEAREST;
-        break;
-    case TINYGLTF_TEXTURE_FILTER_LINEAR:
-        min = F::LINEAR;
-        break;
-    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST:
-        min = F::NEAREST, mip = F::NEAREST, mips = true;
-        break;
-    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST:
-        min = F::LINEAR, mip = F::NEAREST, mips = true;
-        break;
-    case TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR:
-        min = F::NEAREST, mip = F::LINEAR, mips = true;
-        break;
-    case TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR:
-        min = F::LINEAR, mip = F::LINEAR, mips = true;
-        break;
-    default:
-        break;
-    }
-    t.set_filters(mag, min, mip);
-    t.set_mipmaps(mips);
+    MinFilter f{s.minFilter, t.min_filter(), t.mip_filter(), t.has_mipmaps()};
+    for (const MinFilter& m : MIN_FILTERS)
+        if (m.mode == s.minFilter) f = m;
+    t.set_filters(s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? NEAREST : LINEAR, f.min, f.mip);
+    t.set_mipmaps(f.mips);
 }
 
 struct Builder {
