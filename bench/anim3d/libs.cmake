@@ -1,1 +1,1 @@
-set(BENCH_LIBS eng_scene3d eng_core)
+set(BENCH_LIBS eng_model eng_scene3d eng_io eng_core)

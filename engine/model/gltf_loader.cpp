@@ -115,7 +115,49 @@ struct View {
     std::size_t stride = 0, count = 0;
     int ctype = 0;
     bool normalized = false;
+    // Sparse replacements: sparse_count indices of sparse_itype and as many
+    // tightly packed elements, written over the base elements.
+    std::size_t sparse_count = 0;
+    const unsigned char* sparse_indices = nullptr;
+    const unsigned char* sparse_values = nullptr;
+    int sparse_itype = 0;
 };
+
+// bytes bytes at offset inside a buffer view, or null (and err set).
+const unsigned char* view_bytes(const tinygltf::Model& m, int view, std::uint64_t offset, std::uint64_t bytes, std::string& err,
+                                std::uint64_t* stride = nullptr) {
+    if (view < 0 || std::size_t(view) >= m.bufferViews.size()) return err = "buffer view index out of range", nullptr;
+    const tinygltf::BufferView& bv = m.bufferViews[std::size_t(view)];
+    if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return err = "buffer index out of range", nullptr;
+    const tinygltf::Buffer& b = m.buffers[std::size_t(bv.buffer)];
+    const std::uint64_t boff = bv.byteOffset, blen = bv.byteLength;
+    if (boff > b.data.size() || blen > b.data.size() - boff) return err = "buffer view outside its buffer", nullptr;
+    if (stride) *stride = bv.byteStride;
+    if (offset > blen || bytes > blen - offset) return err = "accessor outside its buffer view", nullptr;
+    return b.data.data() + boff + offset;
+}
+
+std::uint32_t uint_component(const unsigned char* p, int ctype);
+
+bool locate_sparse(const tinygltf::Model& m, const tinygltf::Accessor& a, std::uint64_t elem, View& v, std::string& err) {
+    const auto& sp = a.sparse;
+    if (sp.count < 1 || std::uint64_t(sp.count) > a.count) return err = "sparse count out of range", false;
+    const int itype = sp.indices.componentType;
+    if (itype != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && itype != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+        itype != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+        return err = "sparse indices must be unsigned integers", false;
+    if (sp.indices.byteOffset < 0 || sp.values.byteOffset < 0) return err = "sparse data outside its buffer view", false;
+    const std::uint64_t n = std::uint64_t(sp.count), isize = std::uint64_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(itype)));
+    v.sparse_indices = view_bytes(m, sp.indices.bufferView, std::uint64_t(sp.indices.byteOffset), n * isize, err);
+    if (!v.sparse_indices) return false;
+    v.sparse_values = view_bytes(m, sp.values.bufferView, std::uint64_t(sp.values.byteOffset), n * elem, err);
+    if (!v.sparse_values) return false;
+    for (std::uint64_t k = 0; k < n; ++k)
+        if (uint_component(v.sparse_indices + k * isize, itype) >= a.count) return err = "sparse index out of range", false;
+    v.sparse_count = std::size_t(n);
+    v.sparse_itype = itype;
+    return true;
+}
 
 bool locate(const tinygltf::Model& m, int idx, int comps, View& v, std::string& err) {
     if (idx < 0 || std::size_t(idx) >= m.accessors.size()) return err = "accessor index out of range", false;
@@ -124,11 +166,11 @@ bool locate(const tinygltf::Model& m, int idx, int comps, View& v, std::string& 
     int csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
     if (csize <= 0) return err = "accessor has a bad component type", false;
     if (a.count > MAX_ELEMENTS) return err = "accessor too large", false;
-    if (a.sparse.isSparse) return err = "sparse accessors are not supported", false;
     v.count = a.count;
     v.ctype = a.componentType;
     v.normalized = a.normalized;
     const std::uint64_t elem = std::uint64_t(csize) * std::uint64_t(comps);
+    if (a.sparse.isSparse && !locate_sparse(m, a, elem, v, err)) return false;
     if (a.bufferView < 0) {
         // All zeros: nothing in the file backs the size, so keep it modest.
         if (a.count > (1u << 20)) return err = "accessor without data too large", false;
@@ -136,21 +178,14 @@ bool locate(const tinygltf::Model& m, int idx, int comps, View& v, std::string& 
         v.stride = elem;
         return true;
     }
-    if (std::size_t(a.bufferView) >= m.bufferViews.size()) return err = "buffer view index out of range", false;
-    const tinygltf::BufferView& bv = m.bufferViews[std::size_t(a.bufferView)];
-    if (bv.buffer < 0 || std::size_t(bv.buffer) >= m.buffers.size()) return err = "buffer index out of range", false;
-    const tinygltf::Buffer& b = m.buffers[std::size_t(bv.buffer)];
-    const std::uint64_t boff = bv.byteOffset, blen = bv.byteLength;
-    if (boff > b.data.size() || blen > b.data.size() - boff) return err = "buffer view outside its buffer", false;
-    const std::uint64_t stride = bv.byteStride ? bv.byteStride : elem;
+    std::uint64_t stride = 0;
+    if (!view_bytes(m, a.bufferView, 0, 0, err, &stride)) return false;
+    if (!stride) stride = elem;
     if (stride < elem || stride > 252 + elem) return err = "bad byte stride", false;
-    const std::uint64_t aoff = a.byteOffset;
-    if (v.count) {
-        // count, stride and offsets are all below 2^32 here, so this cannot wrap.
-        std::uint64_t need = aoff + (std::uint64_t(v.count) - 1) * stride + elem;
-        if (aoff > blen || need > blen) return err = "accessor outside its buffer view", false;
-    }
-    v.data = b.data.data() + boff + aoff;
+    // count and stride are small here, so the size cannot wrap.
+    const std::uint64_t need = v.count ? (std::uint64_t(v.count) - 1) * stride + elem : 0;
+    v.data = view_bytes(m, a.bufferView, a.byteOffset, need, err);
+    if (!v.data) return false;
     v.stride = std::size_t(stride);
     return true;
 }
@@ -207,17 +242,26 @@ std::uint32_t uint_component(const unsigned char* p, int ctype) {
     }
 }
 
+// Calls element(index, bytes) for each sparse replacement, in file order.
+template <class F> void for_sparse(const View& v, std::size_t elem, F&& element) {
+    const std::size_t isize = std::size_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(v.sparse_itype)));
+    for (std::size_t k = 0; k < v.sparse_count; ++k) element(uint_component(v.sparse_indices + k * isize, v.sparse_itype), v.sparse_values + k * elem);
+}
+
 // Floats; integer data counts as normalized where the format says it is
 // (colours, weights, texture coordinates).
 bool read_floats(const tinygltf::Model& m, int idx, int comps, std::vector<float>& out, std::string& err, bool ints_normalized = false) {
     View v;
     if (!locate(m, idx, comps, v, err)) return false;
     out.assign(v.count * std::size_t(comps), 0.0f);
-    if (!v.data) return true;
-    const int csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(v.ctype));
+    const std::size_t csize = std::size_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(v.ctype))), cs = std::size_t(comps);
     const bool norm = v.normalized || (ints_normalized && v.ctype != TINYGLTF_COMPONENT_TYPE_FLOAT);
-    for (std::size_t i = 0; i < v.count; ++i)
-        for (int c = 0; c < comps; ++c) out[i * std::size_t(comps) + std::size_t(c)] = component(v.data + i * v.stride + std::size_t(c * csize), v.ctype, norm);
+    auto element = [&](std::size_t i, const unsigned char* p) {
+        for (std::size_t c = 0; c < cs; ++c) out[i * cs + c] = component(p + c * csize, v.ctype, norm);
+    };
+    if (v.data)
+        for (std::size_t i = 0; i < v.count; ++i) element(i, v.data + i * v.stride);
+    for_sparse(v, cs * csize, element);
     return true;
 }
 
@@ -227,10 +271,13 @@ bool read_uints(const tinygltf::Model& m, int idx, int comps, std::vector<std::u
     if (v.ctype == TINYGLTF_COMPONENT_TYPE_FLOAT || v.ctype == TINYGLTF_COMPONENT_TYPE_BYTE || v.ctype == TINYGLTF_COMPONENT_TYPE_SHORT)
         return err = "index data must be unsigned integers", false;
     out.assign(v.count * std::size_t(comps), 0u);
-    if (!v.data) return true;
-    const int csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(v.ctype));
-    for (std::size_t i = 0; i < v.count; ++i)
-        for (int c = 0; c < comps; ++c) out[i * std::size_t(comps) + std::size_t(c)] = uint_component(v.data + i * v.stride + std::size_t(c * csize), v.ctype);
+    const std::size_t csize = std::size_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(v.ctype))), cs = std::size_t(comps);
+    auto element = [&](std::size_t i, const unsigned char* p) {
+        for (std::size_t c = 0; c < cs; ++c) out[i * cs + c] = uint_component(p + c * csize, v.ctype);
+    };
+    if (v.data)
+        for (std::size_t i = 0; i < v.count; ++i) element(i, v.data + i * v.stride);
+    for_sparse(v, cs * csize, element);
     return true;
 }
 
@@ -250,6 +297,44 @@ Transform3D node_transform(const tinygltf::Node& n) {
     b[1] *= s.y;
     b[2] *= s.z;
     return {b, t};
+}
+
+TextureWrap wrap_of(int mode) {
+    switch (mode) {
+    case TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE:
+        return TextureWrap::CLAMP;
+    case TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT:
+        return TextureWrap::MIRRORED_REPEAT;
+    default:
+        return TextureWrap::REPEAT;
+    }
+}
+
+// glTF's minifying filters: within a level, between levels, and whether
+// there are levels.
+struct MinFilter {
+    int mode;
+    TextureFilter min, mip;
+    bool mips;
+};
+constexpr TextureFilter NEAREST = TextureFilter::NEAREST, LINEAR = TextureFilter::LINEAR;
+constexpr MinFilter MIN_FILTERS[] = {
+    {TINYGLTF_TEXTURE_FILTER_NEAREST, NEAREST, LINEAR, false},
+    {TINYGLTF_TEXTURE_FILTER_LINEAR, LINEAR, LINEAR, false},
+    {TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_NEAREST, NEAREST, NEAREST, true},
+    {TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST, LINEAR, NEAREST, true},
+    {TINYGLTF_TEXTURE_FILTER_NEAREST_MIPMAP_LINEAR, NEAREST, LINEAR, true},
+    {TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR, LINEAR, LINEAR, true},
+};
+
+// A filter the file leaves out keeps the texture's own (linear, no mipmaps).
+void apply_sampler(Texture3D& t, const tinygltf::Sampler& s) {
+    t.set_wrap(wrap_of(s.wrapS), wrap_of(s.wrapT));
+    MinFilter f{s.minFilter, t.min_filter(), t.mip_filter(), t.has_mipmaps()};
+    for (const MinFilter& m : MIN_FILTERS)
+        if (m.mode == s.minFilter) f = m;
+    t.set_filters(s.magFilter == TINYGLTF_TEXTURE_FILTER_NEAREST ? NEAREST : LINEAR, f.min, f.mip);
+    t.set_mipmaps(f.mips);
 }
 
 struct Builder {
@@ -301,7 +386,8 @@ struct Builder {
         auto it = textures.find(ti);
         if (it != textures.end()) return it->second;
         TextureRef t;
-        int src = m.textures[std::size_t(ti)].source;
+        const tinygltf::Texture& gt = m.textures[std::size_t(ti)];
+        int src = gt.source;
         if (src >= 0 && std::size_t(src) < m.images.size()) {
             const tinygltf::Image& im = m.images[std::size_t(src)];
             const std::size_t px = std::size_t(std::max(im.width, 0)) * std::size_t(std::max(im.height, 0));
@@ -313,12 +399,28 @@ struct Builder {
                     rgba[i * 4 + 3] = im.component == 4 ? im.image[i * 4 + 3] : 255;
                 }
                 t = Texture3D::from_rgba(im.width, im.height, std::move(rgba), file + "#" + std::to_string(src));
+                if (gt.sampler >= 0 && std::size_t(gt.sampler) < m.samplers.size()) apply_sampler(*t, m.samplers[std::size_t(gt.sampler)]);
             } else if (!im.image.empty()) {
                 warnings += "image " + std::to_string(src) + " has a pixel format that is not used\n";
             }
         }
         textures[ti] = t;
         return t;
+    }
+
+    // The UV set the emissive texture reads; only sets 0 and 1 are kept.
+    int emissive_uv_set(const tinygltf::Material& gm) {
+        int set = gm.emissiveTexture.texCoord;
+        if (set == 0 || set == 1) return set;
+        warnings += "material '" + gm.name + "': emissive texture reads UV set " + std::to_string(set) + "; set 0 used\n";
+        return 0;
+    }
+
+    // Whether a primitive's material reads the second UV set.
+    bool wants_uv2(int mi) const {
+        if (mi < 0 || std::size_t(mi) >= m.materials.size()) return false;
+        const tinygltf::Material& gm = m.materials[std::size_t(mi)];
+        return gm.emissiveTexture.index >= 0 && gm.emissiveTexture.texCoord == 1;
     }
 
     MaterialRef material(int mi) {
@@ -330,8 +432,11 @@ struct Builder {
         const auto& f = gm.pbrMetallicRoughness.baseColorFactor;
         if (f.size() == 4) mat->set_albedo({float(f[0]), float(f[1]), float(f[2]), float(f[3])});
         if (TextureRef t = texture(gm.pbrMetallicRoughness.baseColorTexture.index)) mat->set_albedo_texture(t);
-        if (gm.emissiveFactor.size() == 3 && (gm.emissiveFactor[0] > 0 || gm.emissiveFactor[1] > 0 || gm.emissiveFactor[2] > 0))
+        // Emission is the factor times the emissive texture; either alone is black.
+        if (gm.emissiveFactor.size() == 3 && (gm.emissiveFactor[0] > 0 || gm.emissiveFactor[1] > 0 || gm.emissiveFactor[2] > 0)) {
             mat->set_emission({float(gm.emissiveFactor[0]), float(gm.emissiveFactor[1]), float(gm.emissiveFactor[2]), 1.0f});
+            if (TextureRef t = texture(gm.emissiveTexture.index)) mat->set_emission_texture(t, emissive_uv_set(gm));
+        }
         mat->set_shaded(true);
         if (gm.alphaMode == "BLEND") mat->set_transparency(StandardMaterial3D::Transparency::ALPHA);
         else if (gm.alphaMode == "MASK") {
@@ -381,13 +486,16 @@ struct Builder {
                     std::memcpy(arr.normals.data(), f.data(), f.size() * sizeof(float));
                 }
             }
-            if (ok && attr("TEXCOORD_0") >= 0) {
-                ok = read_floats(m, attr("TEXCOORD_0"), 2, f, err, true) && f.size() == n * 2;
+            auto uv_set = [&](const char* name, std::vector<glm::vec2>& dst) {
+                if (!ok || attr(name) < 0) return;
+                ok = read_floats(m, attr(name), 2, f, err, true) && f.size() == n * 2;
                 if (ok) {
-                    arr.uvs.resize(n);
-                    std::memcpy(arr.uvs.data(), f.data(), f.size() * sizeof(float));
+                    dst.resize(n);
+                    std::memcpy(dst.data(), f.data(), f.size() * sizeof(float));
                 }
-            }
+            };
+            uv_set("TEXCOORD_0", arr.uvs);
+            if (wants_uv2(p.material)) uv_set("TEXCOORD_1", arr.uvs2);
             if (ok && attr("COLOR_0") >= 0) {
                 int ca = attr("COLOR_0");
                 int comps = std::size_t(ca) < m.accessors.size() && m.accessors[std::size_t(ca)].type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
@@ -715,6 +823,35 @@ struct Builder {
     }
 };
 
+// Integer component types for positions, normals and texture coordinates
+// are read like any other accessor, so quantized meshes need nothing more.
+const std::set<std::string> SUPPORTED_EXTENSIONS = {"KHR_mesh_quantization"};
+
+std::vector<std::string> extension_list(const Json& j, const char* key) {
+    std::vector<std::string> out;
+    if (j.is_object() && j.contains(key) && j[key].is_array())
+        for (const Json& e : j[key])
+            if (e.is_string()) out.push_back(e.get<std::string>());
+    return out;
+}
+
+// A required extension we lack fails the load before anything else is read;
+// one only used is drawn without, said once.
+bool check_extensions(const Json& j, const std::string& file, std::string& error) {
+    std::vector<std::string> required = extension_list(j, "extensionsRequired");
+    for (const std::string& e : required)
+        if (!SUPPORTED_EXTENSIONS.count(e)) {
+            error = "model needs extension " + e + ", which is not supported";
+            return false;
+        }
+    std::string ignored;
+    for (const std::string& e : extension_list(j, "extensionsUsed"))
+        if (!SUPPORTED_EXTENSIONS.count(e) && std::find(required.begin(), required.end(), e) == required.end())
+            ignored += (ignored.empty() ? "" : ", ") + e;
+    if (!ignored.empty()) log("[model] ", file, ": ignoring extensions it uses: ", ignored);
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<ModelScene> GltfLoader::load(const std::string& file, std::string& error) {
@@ -755,6 +892,7 @@ std::shared_ptr<ModelScene> GltfLoader::load(const std::string& file, std::strin
             json_text.assign(bytes.begin(), bytes.end());
         }
         Json j = json_parse(json_text);
+        if (!check_extensions(j, file, error)) return nullptr;
         for (const char* key : {"buffers", "images"}) {
             if (!j.is_object() || !j.contains(key) || !j[key].is_array()) continue;
             for (const Json& e : j[key])

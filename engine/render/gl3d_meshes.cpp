@@ -1,4 +1,5 @@
-// Mesh and instance buffers: interleaved position, normal, UV, colour.
+// Mesh and instance buffers: interleaved position, normal, UV, colour,
+// smooth normal and, where a surface has one, a second UV.
 #include <epoxy/gl.h>
 
 #include "engine/render/gl3d_meshes.hpp"
@@ -10,6 +11,7 @@ namespace eng {
 
 namespace {
 constexpr int VERTEX_FLOATS = 15;
+constexpr int VERTEX_FLOATS_UV2 = 17; // only surfaces that have a second UV set carry it
 
 // Per vertex, the mean normal of every vertex at the same position: split
 // corners then move together when an outline shell is pushed out.
@@ -60,9 +62,11 @@ const std::vector<Gl3dSurface>& Gl3dMeshes::surfaces(const MeshRef& mesh) {
         Gl3dSurface g;
         const std::size_t n = a.vertices.size();
         std::vector<glm::vec3> smooth = smooth_normals(a);
-        _scratch.resize(n * VERTEX_FLOATS);
+        const bool has_uv2 = !a.uvs2.empty();
+        const std::size_t floats = has_uv2 ? VERTEX_FLOATS_UV2 : VERTEX_FLOATS;
+        _scratch.resize(n * floats);
         for (std::size_t v = 0; v < n; ++v) {
-            float* d = &_scratch[v * VERTEX_FLOATS];
+            float* d = &_scratch[v * floats];
             glm::vec3 p = a.vertices[v];
             glm::vec3 nr = a.normals.empty() ? glm::vec3(0, 1, 0) : a.normals[v];
             glm::vec2 uv = a.uvs.empty() ? glm::vec2(0) : a.uvs[v];
@@ -70,6 +74,7 @@ const std::vector<Gl3dSurface>& Gl3dMeshes::surfaces(const MeshRef& mesh) {
             d[0] = p.x, d[1] = p.y, d[2] = p.z, d[3] = nr.x, d[4] = nr.y, d[5] = nr.z;
             d[6] = uv.x, d[7] = uv.y, d[8] = c.r, d[9] = c.g, d[10] = c.b, d[11] = c.a;
             d[12] = smooth[v].x, d[13] = smooth[v].y, d[14] = smooth[v].z;
+            if (has_uv2) d[15] = a.uvs2[v].x, d[16] = a.uvs2[v].y;
         }
         std::vector<std::uint32_t> idx = a.indices;
         if (idx.empty())
@@ -79,7 +84,7 @@ const std::vector<Gl3dSurface>& Gl3dMeshes::surfaces(const MeshRef& mesh) {
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_scratch.size() * sizeof(float)), _scratch.data(), GL_STATIC_DRAW);
-        const GLsizei stride = VERTEX_FLOATS * sizeof(float);
+        const GLsizei stride = GLsizei(floats * sizeof(float));
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
         glEnableVertexAttribArray(1);
@@ -90,6 +95,10 @@ const std::vector<Gl3dSurface>& Gl3dMeshes::surfaces(const MeshRef& mesh) {
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
         glEnableVertexAttribArray(12); // 10 and 11 are the skinning attributes
         glVertexAttribPointer(12, 3, GL_FLOAT, GL_FALSE, stride, (void*)(12 * sizeof(float)));
+        if (has_uv2) { // else UV2 reads the constant (0, 0)
+            glEnableVertexAttribArray(13);
+            glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride, (void*)(15 * sizeof(float)));
+        }
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);

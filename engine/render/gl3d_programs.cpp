@@ -31,6 +31,7 @@ layout(location = 4) in mat4 INSTANCE_XFORM;
 layout(location = 8) in vec4 INSTANCE_COLOR;
 layout(location = 9) in vec4 INSTANCE_CUSTOM;
 layout(location = 12) in vec3 SMOOTH_NORMAL; // 10 and 11 carry skinning joints and weights
+layout(location = 13) in vec2 UV2;
 out float tol_fog_depth;
 mat4 world_matrix() { return MODEL_MATRIX * INSTANCE_XFORM; }
 // The mean normal of all vertices at this position, so that split vertices

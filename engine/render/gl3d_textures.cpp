@@ -34,11 +34,16 @@ unsigned Gl3dTextures::hint_texture(SamplerHint hint) const { return _hints[int(
 
 void Gl3dTextures::apply_sampler(Entry& e, const Texture3D& t) {
     bool mips = t.has_mipmaps();
-    GLint wrap = t.repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    GLint mag = t.filter() ? GL_LINEAR : GL_NEAREST;
-    GLint min = t.filter() ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    auto wrap = [](TextureWrap w) -> GLint {
+        return w == TextureWrap::REPEAT ? GL_REPEAT : w == TextureWrap::MIRRORED_REPEAT ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
+    };
+    const bool lin = t.min_filter() == TextureFilter::LINEAR, mip_lin = t.mip_filter() == TextureFilter::LINEAR;
+    GLint mag = t.mag_filter() == TextureFilter::LINEAR ? GL_LINEAR : GL_NEAREST;
+    GLint min = !mips ? (lin ? GL_LINEAR : GL_NEAREST)
+                : lin ? (mip_lin ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                      : (mip_lin ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(t.wrap_u()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(t.wrap_v()));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     e.aniso = Texture3D::anisotropy_level();

@@ -40,6 +40,7 @@ void SurfaceArrays::append(const SurfaceArrays& o, const Transform3D& t) {
     }
     fill(normals, moved_n, glm::vec3(0, 1, 0));
     fill(uvs, o.uvs, glm::vec2(0));
+    fill(uvs2, o.uvs2, glm::vec2(0));
     fill(colors, o.colors, glm::vec4(1));
     if (!o.indices.empty() || !indices.empty()) {
         if (indices.empty())
@@ -60,7 +61,7 @@ Mesh::Mesh(const Mesh& o) : _surfaces(o._surfaces), _aabb(o._aabb), _id(next_res
 int Mesh::add_surface(SurfaceArrays a, MaterialRef material, PrimitiveType type) {
     const std::size_t n = a.vertices.size();
     if ((!a.normals.empty() && a.normals.size() != n) || (!a.uvs.empty() && a.uvs.size() != n) ||
-        (!a.colors.empty() && a.colors.size() != n)) {
+        (!a.uvs2.empty() && a.uvs2.size() != n) || (!a.colors.empty() && a.colors.size() != n)) {
         warn("[3d] add_surface: array lengths differ from the vertex count");
         return -1;
     }

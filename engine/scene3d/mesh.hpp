@@ -1,5 +1,5 @@
-// Mesh: surfaces of vertex arrays (positions, normals, UVs, RGBA colours,
-// indices), one material each. Built, read back, copied and merged on the
+// Mesh: surfaces of vertex arrays (positions, normals, two UV sets, RGBA
+// colours, indices), one material each. Built, read back, copied and merged on the
 // CPU; the renderer uploads a surface by the mesh id and version.
 #pragma once
 #include <cstdint>
@@ -21,6 +21,7 @@ struct SurfaceArrays {
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> normals; // empty or one per vertex
     std::vector<glm::vec2> uvs;     // empty or one per vertex
+    std::vector<glm::vec2> uvs2;    // a second set (emission maps); empty or one per vertex
     std::vector<glm::vec4> colors;  // empty or one per vertex (alpha is a mask for shaders)
     std::vector<std::uint32_t> indices; // empty: vertices in order
 

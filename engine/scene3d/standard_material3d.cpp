@@ -8,12 +8,15 @@ uniform vec4 albedo = vec4(1.0, 1.0, 1.0, 1.0);
 uniform sampler2D albedo_tex; // hint white
 uniform int use_vertex_color = 0;
 uniform vec4 emission = vec4(0.0, 0.0, 0.0, 0.0);
+uniform sampler2D emission_tex; // hint white
+uniform int emission_uv = 0; // which UV set the emission map reads
 uniform int lit = 0;
 uniform int billboard = 0;
 uniform float alpha_cut = 0.0;
 
 #ifdef VERTEX
 out vec2 v_uv;
+out vec2 v_uv2;
 out vec4 v_color;
 out vec3 v_normal;
 void main() {
@@ -28,6 +31,7 @@ void main() {
         wp = (w * vec4(POSITION, 1.0)).xyz;
     }
     v_uv = UV;
+    v_uv2 = UV2;
     v_color = COLOR * INSTANCE_COLOR;
     v_normal = mat3(w) * NORMAL;
     gl_Position = to_clip(wp);
@@ -36,6 +40,7 @@ void main() {
 
 #ifdef FRAGMENT
 in vec2 v_uv;
+in vec2 v_uv2;
 in vec4 v_color;
 in vec3 v_normal;
 void main() {
@@ -47,7 +52,7 @@ void main() {
         float d = max(dot(n, normalize(vec3(0.4, 1.0, 0.6))), 0.0);
         c.rgb *= 0.45 + 0.55 * d;
     }
-    c.rgb += emission.rgb;
+    c.rgb += emission.rgb * texture(emission_tex, emission_uv != 0 ? v_uv2 : v_uv).rgb;
     FRAG_COLOR = finish(c);
 }
 #endif
@@ -62,6 +67,11 @@ const ShaderRef& StandardMaterial3D::builtin_shader() {
 StandardMaterial3D::StandardMaterial3D() : Material(builtin_shader()) {}
 
 void StandardMaterial3D::set_albedo_texture(const TextureRef& t) { set_uniform("albedo_tex", t); }
+
+void StandardMaterial3D::set_emission_texture(const TextureRef& t, int uv_set) {
+    set_uniform("emission_tex", t);
+    set_uniform("emission_uv", uv_set);
+}
 
 void StandardMaterial3D::set_shaded(bool lit) {
     set_uniform("lit", lit);

@@ -1,6 +1,7 @@
 // StandardMaterial3D: the built-in material (plain or textured colour,
-// vertex colour as albedo, alpha blend or scissor, unshaded or simply lit,
-// billboard). A Material over a built-in shader, so its values are uniforms.
+// vertex colour as albedo, emission colour and map, alpha blend or scissor,
+// unshaded or simply lit, billboard). A Material over a built-in shader, so
+// its values are uniforms.
 #pragma once
 #include "engine/scene3d/material.hpp"
 
@@ -20,7 +21,13 @@ public:
     void set_albedo_texture(const TextureRef& t);
     TextureRef albedo_texture() const { return uniform_as<TextureRef>("albedo_tex"); }
     void set_vertex_color_as_albedo(bool on) { set_uniform("use_vertex_color", on); }
+    // Emitted light: the colour times the emission texture (white when there
+    // is none), which reads UV set 0 or 1.
     void set_emission(const glm::vec4& c) { set_uniform("emission", c); }
+    glm::vec4 emission() const { return uniform_as<glm::vec4>("emission"); }
+    void set_emission_texture(const TextureRef& t, int uv_set = 0);
+    TextureRef emission_texture() const { return uniform_as<TextureRef>("emission_tex"); }
+    int emission_uv_set() const { return uniform_as<int>("emission_uv"); }
     void set_shaded(bool lit);
     bool is_shaded() const { return uniform_as<int>("lit") != 0; }
     void set_billboard(Billboard b) { set_uniform("billboard", int(b)); }

@@ -56,7 +56,7 @@ std::shared_ptr<Texture3D> Texture3D::radial_gradient(int size) {
             p[3] = std::uint8_t(std::lround(a * 255.0f));
         }
     auto t = from_rgba(size, size, std::move(px));
-    t->_repeat = false;
+    t->_wrap_u = t->_wrap_v = TextureWrap::CLAMP;
     return t;
 }
 
@@ -75,8 +75,11 @@ void Texture3D::set_data(int w, int h, std::vector<std::uint8_t> rgba) {
 
 std::shared_ptr<Texture3D> Texture3D::mipmapped_copy() const {
     auto t = from_rgba(_w, _h, _rgba, _path);
-    t->_repeat = _repeat;
-    t->_filter = _filter;
+    t->_wrap_u = _wrap_u;
+    t->_wrap_v = _wrap_v;
+    t->_mag = _mag;
+    t->_min = _min;
+    t->_mip = _mip;
     t->_mipmaps = true;
     return t;
 }
@@ -90,7 +93,7 @@ float Texture3D::mip_bias() { return g_mip_bias; }
 std::shared_ptr<Texture3D> Texture3D::render_target(int w, int h) {
     auto t = std::make_shared<Texture3D>();
     t->_render_target = true;
-    t->_repeat = false;
+    t->_wrap_u = t->_wrap_v = TextureWrap::CLAMP;
     t->_w = w;
     t->_h = h;
     return t;

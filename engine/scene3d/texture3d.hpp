@@ -11,6 +11,9 @@ namespace eng {
 
 struct Image;
 
+enum class TextureWrap { REPEAT, MIRRORED_REPEAT, CLAMP };
+enum class TextureFilter { NEAREST, LINEAR };
+
 class Texture3D {
 public:
     Texture3D();
@@ -35,10 +38,33 @@ public:
     // A copy of this texture with mipmaps on (same pixels and path).
     std::shared_ptr<Texture3D> mipmapped_copy() const;
     bool is_compressed() const { return false; }
-    bool repeat() const { return _repeat; }
-    void set_repeat(bool on) { _repeat = on; ++_version; }
-    bool filter() const { return _filter; }
-    void set_filter(bool linear) { _filter = linear; ++_version; }
+    // Sampler state. repeat() is true when both axes repeat; set_repeat sets
+    // both to repeat or clamp. filter() is the magnifying filter; set_filter
+    // sets all three filters alike.
+    bool repeat() const { return _wrap_u == TextureWrap::REPEAT && _wrap_v == TextureWrap::REPEAT; }
+    void set_repeat(bool on) { set_wrap(on ? TextureWrap::REPEAT : TextureWrap::CLAMP, on ? TextureWrap::REPEAT : TextureWrap::CLAMP); }
+    TextureWrap wrap_u() const { return _wrap_u; }
+    TextureWrap wrap_v() const { return _wrap_v; }
+    void set_wrap(TextureWrap u, TextureWrap v) {
+        _wrap_u = u;
+        _wrap_v = v;
+        ++_version;
+    }
+    bool filter() const { return _mag == TextureFilter::LINEAR; }
+    void set_filter(bool linear) {
+        TextureFilter f = linear ? TextureFilter::LINEAR : TextureFilter::NEAREST;
+        set_filters(f, f, f);
+    }
+    TextureFilter mag_filter() const { return _mag; }
+    TextureFilter min_filter() const { return _min; }
+    // Between mip levels; used only with mipmaps.
+    TextureFilter mip_filter() const { return _mip; }
+    void set_filters(TextureFilter mag, TextureFilter min, TextureFilter mip) {
+        _mag = mag;
+        _min = min;
+        _mip = mip;
+        ++_version;
+    }
 
     // Global sampler settings: anisotropy level 0..4 (off, 2x, 4x, 8x, 16x) and mip LOD bias.
     static void set_anisotropy_level(int level);
@@ -61,7 +87,9 @@ private:
     int _w = 0, _h = 0;
     std::vector<std::uint8_t> _rgba;
     std::string _path;
-    bool _mipmaps = false, _repeat = true, _filter = true, _render_target = false;
+    bool _mipmaps = false, _render_target = false;
+    TextureWrap _wrap_u = TextureWrap::REPEAT, _wrap_v = TextureWrap::REPEAT;
+    TextureFilter _mag = TextureFilter::LINEAR, _min = TextureFilter::LINEAR, _mip = TextureFilter::LINEAR;
     std::uint64_t _id;
     std::uint64_t _version = 1;
 };

@@ -5,31 +5,14 @@
 // above follow Bone1, the middle row is shared half and half.
 #pragma once
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "support/gltf_writer.hpp"
 
 namespace anim3d_test {
 
-struct Blob {
-    std::vector<std::uint8_t> bytes;
-    nlohmann::json views = nlohmann::json::array(), accessors = nlohmann::json::array();
-
-    template <class T> int add(const std::vector<T>& data, int comp_type, const char* type, int count, int target = 0) {
-        while (bytes.size() % 4) bytes.push_back(0);
-        std::size_t off = bytes.size();
-        bytes.resize(off + data.size() * sizeof(T));
-        std::memcpy(bytes.data() + off, data.data(), data.size() * sizeof(T));
-        nlohmann::json v = {{"buffer", 0}, {"byteOffset", off}, {"byteLength", data.size() * sizeof(T)}};
-        if (target) v["target"] = target;
-        views.push_back(v);
-        accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", comp_type}, {"type", type}, {"count", count}});
-        return int(accessors.size()) - 1;
-    }
-};
+using Blob = eng::test::GltfBlob;
 
 inline nlohmann::json two_bone_json(Blob& b) {
     std::vector<float> pos;
@@ -102,28 +85,7 @@ inline nlohmann::json two_bone_json(Blob& b) {
 inline bool write_two_bone_glb(const std::string& path) {
     Blob b;
     nlohmann::json j = two_bone_json(b);
-    while (b.bytes.size() % 4) b.bytes.push_back(0);
-    j["buffers"] = {{{"byteLength", b.bytes.size()}}};
-    j["bufferViews"] = b.views;
-    j["accessors"] = b.accessors;
-    std::string text = j.dump();
-    while (text.size() % 4) text.push_back(' ');
-    std::vector<std::uint8_t> out;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    u32(0x46546C67);
-    u32(2);
-    u32(std::uint32_t(12 + 8 + text.size() + 8 + b.bytes.size()));
-    u32(std::uint32_t(text.size()));
-    u32(0x4E4F534A);
-    out.insert(out.end(), text.begin(), text.end());
-    u32(std::uint32_t(b.bytes.size()));
-    u32(0x004E4942);
-    out.insert(out.end(), b.bytes.begin(), b.bytes.end());
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    return bool(f);
+    return eng::test::write_glb(path, j, b);
 }
 
 // The model as .gltf text with its buffer in a file named buffer_uri (the
@@ -131,14 +93,7 @@ inline bool write_two_bone_glb(const std::string& path) {
 inline bool write_two_bone_gltf(const std::string& dir, const std::string& stem, const std::string& buffer_uri) {
     Blob b;
     nlohmann::json j = two_bone_json(b);
-    j["buffers"] = {{{"byteLength", b.bytes.size()}, {"uri", buffer_uri}}};
-    j["bufferViews"] = b.views;
-    j["accessors"] = b.accessors;
-    std::ofstream bin(dir + "/" + stem + ".bin", std::ios::binary);
-    bin.write(reinterpret_cast<const char*>(b.bytes.data()), std::streamsize(b.bytes.size()));
-    std::ofstream f(dir + "/" + stem + ".gltf");
-    f << j.dump(1);
-    return bool(f) && bool(bin);
+    return eng::test::write_gltf(dir, stem, j, b, buffer_uri);
 }
 
 } // namespace anim3d_test
