@@ -26,6 +26,8 @@ void PrintTo(const ConfigCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+using AccountTest = OnlineTest;
+
 class AccountConfig : public OnlineTest, public ::testing::WithParamInterface<ConfigCase> {};
 
 TEST_P(AccountConfig, Merge) {
@@ -199,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "plumvintry"}),
     [](const ::testing::TestParamInfo<ConfigCase>& i) { return std::string(i.param.name); });
 
-TEST_F(OnlineTest, AccountConfigIsCachedUntilReset) {
+TEST_F(AccountTest, AccountConfigIsCachedUntilReset) {
     write_user("server.json", R"({"port": 8001})");
     EXPECT_EQ(Account::server().port, 8001);
     write_user("server.json", R"({"port": 8002})");
@@ -208,7 +210,7 @@ TEST_F(OnlineTest, AccountConfigIsCachedUntilReset) {
     EXPECT_EQ(Account::server().port, 8002);
 }
 
-TEST_F(OnlineTest, AccountNewClientUsesTheConfiguration) {
+TEST_F(AccountTest, AccountNewClientUsesTheConfiguration) {
     write_user("server.json", R"({"host": "play.example.org", "port": 7443, "key": "kk"})");
     auto c = Account::new_client();
     EXPECT_EQ(c->config().host, "play.example.org");
@@ -256,7 +258,7 @@ TEST(AccountInput, Check) {
             << "'" << c.mail << "' / '" << c.password << "'";
 }
 
-TEST_F(OnlineTest, AccountRefusesBadInputBeforeAnyRequest) {
+TEST_F(AccountTest, AccountRefusesBadInputBeforeAnyRequest) {
     // No server runs on this port: a request would fail with another text.
     tol::Launch::set_user_args({"--server=127.0.0.1:1"});
     auto a = Account::log_in("nobody", "12345678");
@@ -271,7 +273,7 @@ TEST_F(OnlineTest, AccountRefusesBadInputBeforeAnyRequest) {
     EXPECT_FALSE(Account::session);
 }
 
-TEST_F(OnlineTest, AccountWithoutSessionSendsNothing) {
+TEST_F(AccountTest, AccountWithoutSessionSendsNothing) {
     tol::Launch::set_user_args({"--server=127.0.0.1:1"});
     EXPECT_FALSE(Account::logged_in());
     auto r = Account::refresh();
@@ -295,7 +297,7 @@ struct ErrorCase {
     std::string want;
 };
 
-TEST_F(OnlineTest, AccountErrorText) {
+TEST_F(AccountTest, AccountErrorText) {
     tol::Launch::set_user_args({"--server=play.example.org:7351"});
     const std::string reach =
         "Cannot reach the server (play.example.org:7351). Check your connection or try again later.";

@@ -35,9 +35,9 @@ std::string unhex(const std::string& h) {
     return out;
 }
 
-using DeviceIdTest = OnlineTest;
+using AccountDeviceId = OnlineTest;
 
-TEST_F(DeviceIdTest, StablePerNameAndNeverHoldsTheName) {
+TEST_F(AccountDeviceId, StablePerNameAndNeverHoldsTheName) {
     std::string a = id_for("hero0042");
     EXPECT_EQ(id_for("hero0042"), a);
     ASSERT_EQ(a.size(), 9u + 64u);
@@ -47,7 +47,7 @@ TEST_F(DeviceIdTest, StablePerNameAndNeverHoldsTheName) {
     EXPECT_NE(id_for(""), a);
 }
 
-TEST_F(DeviceIdTest, IsTheHmacOfTheNameUnderTheStoredSecret) {
+TEST_F(AccountDeviceId, IsTheHmacOfTheNameUnderTheStoredSecret) {
     std::string a = id_for("Ace");
     eng::ConfigFile cf;
     ASSERT_EQ(cf.load(user.file(DeviceId::FILE)), "");
@@ -56,7 +56,7 @@ TEST_F(DeviceIdTest, IsTheHmacOfTheNameUnderTheStoredSecret) {
     EXPECT_EQ(a, "tolmeric-" + hex(eng::net::hmac_sha256(unhex(secret), "Ace")));
 }
 
-TEST_F(DeviceIdTest, TwoInstallsGiveTwoIds) {
+TEST_F(AccountDeviceId, TwoInstallsGiveTwoIds) {
     std::string here = id_for("Ace");
     eng::test::TempDir other("tol-online-other-");
     eng::UserDir::set_path(other.str());
@@ -66,7 +66,7 @@ TEST_F(DeviceIdTest, TwoInstallsGiveTwoIds) {
     EXPECT_EQ(id_for("Ace"), here);
 }
 
-TEST_F(DeviceIdTest, FileIsOwnerOnlyAndOutlivesLogOut) {
+TEST_F(AccountDeviceId, FileIsOwnerOnlyAndOutlivesLogOut) {
     std::string a = id_for("Ace");
     struct stat st {};
     ASSERT_EQ(::stat(user.file(DeviceId::FILE).c_str(), &st), 0);
@@ -79,7 +79,7 @@ TEST_F(DeviceIdTest, FileIsOwnerOnlyAndOutlivesLogOut) {
     EXPECT_EQ(id_for("Ace"), a);
 }
 
-TEST_F(DeviceIdTest, DamagedFileIsRefusedAndLeftAlone) {
+TEST_F(AccountDeviceId, DamagedFileIsRefusedAndLeftAlone) {
     const char* damaged[] = {"[device]\nsecret=\"abc\"\n",
                              "[device]\nsecret=\""
                              "ZZ"

@@ -8,29 +8,13 @@
 #include <string>
 
 #include "engine/io/io.hpp"
-#include "net/account.hpp"
-#include "scene/launch.hpp"
+#include "support/online_state.hpp"
 #include "support/temp_dir.hpp"
 
 namespace onlinetest {
 
 class OnlineTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        eng::UserDir::set_path(user.str());
-        tol::Launch::reset();
-        tol::Launch::set_user_args({});
-        tol::Account::reset();
-        tol::Account::on_android = false;
-    }
-    void TearDown() override {
-        tol::Account::reset();
-        tol::Account::on_android = false;
-        tol::Launch::reset();
-        tol::Launch::set_user_args({});
-        eng::Content::reset_to_defaults();
-        eng::UserDir::set_path("");
-    }
     void write_user(const std::string& name, const std::string& text) {
         std::ofstream(user.file(name)) << text;
     }
@@ -43,6 +27,7 @@ class OnlineTest : public ::testing::Test {
 
     eng::test::TempDir user{"tol-online-user-"};
     eng::test::TempDir overlay{"tol-online-pack-"};
+    eng::test::OnlineState state{user.str()};
 };
 
 } // namespace onlinetest
