@@ -1,1 +1,1 @@
-set(TOL_DEPS eng_core eng_net)
+set(TOL_DEPS eng_core eng_io eng_net tol_scene)

@@ -9,12 +9,12 @@
 #include "engine/render/render.hpp"
 #include "rules/inventory.hpp"
 #include "hud/joystick.hpp"
+#include "net/account.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/cam_zoom.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/account.hpp"
 #include "standin/chat_box.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
@@ -311,7 +311,7 @@ void Game::start_online(const std::vector<std::string>& args) {
     std::string user = eng::trim(arg_value(args, "--user="));
     bool device = true;
     if (user.empty()) {
-        user = Account::session_user();
+        user = Account::session ? Account::session->username() : "";
         device = false;
         if (user.empty()) {
             user = eng::format("hero%04d", static_cast<int>(eng::rng().randi_range(0, 9999)));

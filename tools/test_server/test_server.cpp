@@ -103,10 +103,16 @@ bool TestServer::tls() const { return _impl->tls; }
 #define ST (_impl->core->st)
 
 void TestServer::on_rpc(const std::string& id, std::function<Reply(const Call&)> fn) {
-    _impl->run([&] { ST->rpc[id] = fn; });
+    _impl->run([&] {
+        if (fn) ST->rpc[id] = fn;
+        else ST->rpc.erase(id);
+    });
 }
 void TestServer::on_socket_rpc(const std::string& id, std::function<Reply(const Call&)> fn) {
-    _impl->run([&] { ST->socket_rpc[id] = fn; });
+    _impl->run([&] {
+        if (fn) ST->socket_rpc[id] = fn;
+        else ST->socket_rpc.erase(id);
+    });
 }
 void TestServer::fail_next(const std::string& what, int code, const std::string& message, int count) {
     _impl->run([&] {

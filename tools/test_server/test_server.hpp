@@ -80,7 +80,8 @@ public:
     bool tls() const;
 
     // --- scripting ---
-    // Client RPC (HTTP /api/rpc/<id>) and socket RPC handlers by id.
+    // Client RPC (HTTP /api/rpc/<id>) and socket RPC handlers by id; an empty
+    // function brings the default answer back.
     void on_rpc(const std::string& id, std::function<Reply(const Call&)> fn);
     void on_socket_rpc(const std::string& id, std::function<Reply(const Call&)> fn);
     // `what` is an HTTP path ("/api/account/email", "/api/rpc/get_hero"),

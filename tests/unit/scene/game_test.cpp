@@ -7,6 +7,8 @@
 
 #include "engine/canvas/canvas.hpp"
 #include "game_fixture.hpp"
+#include "engine/core/text.hpp"
+#include "net/account.hpp"
 #include "rules/inventory.hpp"
 #include "scene/scenes.hpp"
 #include "scene/hero.hpp"
@@ -360,6 +362,20 @@ TEST(GameOnline, LoginChoiceAndTheHandOverToTheNextLoad) {
     ASSERT_TRUE(g2->net_world);
     EXPECT_EQ(g2->net_world->user, user);
     EXPECT_EQ(tol::Launch::extra.size(), 1u);
+}
+
+TEST(GameOnline, StoredLoginGivesTheSessionUserNameWithoutDeviceLogin) {
+    // The claims are read unverified, so a token made here stands for one the server issued.
+    auto part = [](const std::string& json) { return eng::base64url_encode(json); };
+    std::string token = part(R"({"alg":"HS256","typ":"JWT"})") + "." +
+                        part(R"({"uid":"u1-ab","usn":"Nova","exp":4102444800,"typ":"a"})") + "." + part("sig");
+    tol::Account::session = tol::GameSession::restore(token, "");
+    GameRun run({});
+    tol::Account::session.reset();
+    ASSERT_TRUE(run.game->net_world);
+    EXPECT_EQ(run.game->net_world->user, "Nova");
+    EXPECT_FALSE(run.game->net_world->device_login);
+    EXPECT_TRUE(tol::Launch::extra.empty());
 }
 
 TEST(GameOnline, GivenUserIsTrimmedAndDemoGoesOnAutopilot) {
