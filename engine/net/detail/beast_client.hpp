@@ -427,14 +427,15 @@ private:
         auto self = this->shared_from_this();
         auto handler = [self](error_code ec, std::size_t = 0) {
             self->_writing = false;
-            if (self->_st == St::closing) return self->start_close();
-            if (ec) return self->lost(ec);
-            ++self->_writes_done;
+            // Written or failed, the frame is done with.
             if (!self->_out.empty()) {
                 self->_queued -= self->_out.front().text.size();
                 if (self->_out.front().ping) self->_ping_queued = false;
                 self->_out.pop_front();
             }
+            if (self->_st == St::closing) return self->start_close();
+            if (ec) return self->lost(ec);
+            ++self->_writes_done;
             self->pump();
         };
         if (_out.front().ping) _ws->async_ping({}, [handler](error_code ec) { handler(ec); });
