@@ -146,7 +146,11 @@ eng::Future<GameResult> GameSocket::connect(const GameSession& session) {
         }
         GameError ge;
         using K = eng::net::ErrorKind;
-        if (e.kind == K::rejected) ge = error_from_http(e.http_status, "", e.body);
+        if (e.kind == K::rejected) {
+            ge = error_from_http(e.http_status, "", e.body);
+            // Any answer but the upgrade is a refusal, a 2xx one included.
+            if (!ge.is_error()) ge = {status::INTERNAL, "HTTP " + std::to_string(e.http_status)};
+        }
         else if (e.kind == K::timeout) ge = {status::DEADLINE_EXCEEDED, "deadline exceeded"};
         else ge = {status::NOT_SENT, e.message};
         if (s->cfg.logging) eng::log("[game] socket connect failed: ", ge.code, " ", ge.message);

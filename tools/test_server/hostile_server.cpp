@@ -167,6 +167,7 @@ const std::map<std::string, Play>& plays() {
         t["ws_refused_overflow"] = reply([] {
             return answer("401 Unauthorized", R"({"code":4294967296,"message":"bad token"})");
         });
+        t["ws_upgrade_200"] = reply([] { return answer("200 OK", good_body()); });
         t["ws_silent"] = t["silence"];
         t["ws_fragment_bomb"] = socket([](P& p) {
             if (!p.write(P::frame(1, std::string(65536, 'a'), false))) return;

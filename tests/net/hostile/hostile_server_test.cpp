@@ -79,6 +79,7 @@ const Row kRows[] = {
     {"refresh_crlf", Op::login, 13, "bad answer"},
     {"ws_refused", Op::connect, 16, "bad token"},
     {"ws_refused_overflow", Op::connect, 13, "bad token"},
+    {"ws_upgrade_200", Op::connect, 13, "HTTP 200"},
     {"ws_silent", Op::connect, 4, "deadline exceeded"},
     {"ws_fragment_bomb", Op::open, 3, "too large", 1009},
     {"ws_frame_2_63", Op::open, 3, "too large", 1009},
