@@ -111,10 +111,12 @@ template <class T> bool settle(const eng::Future<T>& f, double max_seconds) {
     return eng::net::poll_until([&] { return f.is_ready(); }, max_seconds);
 }
 
-std::string row_name(const ::testing::TestParamInfo<Row>& info) {
+std::string row_name(const Row& row) {
     static const char* ops[] = {"login", "logout", "rpc", "connect", "socket_rpc", "open", "flood", "stall"};
-    return std::string(info.param.scenario) + "_" + ops[static_cast<int>(info.param.op)];
+    return std::string(row.scenario) + "_" + ops[static_cast<int>(row.op)];
 }
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row_name(row); }
 
 class HostileServer : public ::testing::TestWithParam<Row> {
 protected:
@@ -237,7 +239,8 @@ TEST_P(HostileServer, EndsInItsNamedError) {
     EXPECT_LT(server.bytes_written(), 32u << 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, HostileServer, ::testing::ValuesIn(kRows), row_name);
+INSTANTIATE_TEST_SUITE_P(Scenarios, HostileServer, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return row_name(info.param); });
 
 // Every scenario of the server has a row.
 TEST(HostileServerTable, CoversEveryScenario) {
