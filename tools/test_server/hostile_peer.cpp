@@ -6,8 +6,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -111,11 +111,14 @@ bool HostilePeer::wait(double seconds) {
     return !_gone && !_c.stopping;
 }
 
-void HostilePeer::hold(double max_seconds) { wait(max_seconds); }
+void HostilePeer::hold(double max_seconds) {
+    wait(max_seconds);
+}
 
 void HostilePeer::stall(double seconds) {
     auto end = deadline_in(seconds);
-    while (!_c.stopping && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!_c.stopping && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 bool HostilePeer::accept_upgrade(const std::string& head) {
@@ -142,11 +145,13 @@ std::string HostilePeer::frame(int opcode, std::string_view payload, bool fin, i
         f += static_cast<char>(n & 255);
     } else {
         f += static_cast<char>(mask_bit | 127);
-        for (int i = 7; i >= 0; --i) f += static_cast<char>((n >> (8 * i)) & 255);
+        for (int i = 7; i >= 0; --i)
+            f += static_cast<char>((n >> (8 * i)) & 255);
     }
     const char key[4] = {0x11, 0x22, 0x33, 0x44};
     if (masked) f.append(key, 4);
-    for (std::size_t i = 0; i < payload.size(); ++i) f += masked ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        f += masked ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
     return f;
 }
 
@@ -177,10 +182,11 @@ bool HostilePeer::take_frame(std::string& text) {
     std::size_t at = 2, ext = n == 126 ? 2 : n == 127 ? 8 : 0;
     if (_in.size() < at + ext) return false;
     if (ext) n = 0;
-    for (std::size_t i = 0; i < ext; ++i) n = (n << 8) | byte(at + i);
+    for (std::size_t i = 0; i < ext; ++i)
+        n = (n << 8) | byte(at + i);
     at += ext;
     if (n > MAX_BODY) {
-        _gone = true;  // no client of ours sends that much
+        _gone = true; // no client of ours sends that much
         return false;
     }
     const std::size_t key = at;
@@ -188,7 +194,8 @@ bool HostilePeer::take_frame(std::string& text) {
     if (_in.size() < at + n) return false;
     std::string payload = _in.substr(at, static_cast<std::size_t>(n));
     if (masked)
-        for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(payload[i] ^ _in[key + i % 4]);
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            payload[i] = static_cast<char>(payload[i] ^ _in[key + i % 4]);
     _in.erase(0, at + static_cast<std::size_t>(n));
     if (opcode == 8) {
         _c.close_code = payload.size() >= 2 ? (static_cast<unsigned char>(payload[0]) << 8) |

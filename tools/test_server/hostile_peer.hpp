@@ -16,7 +16,7 @@ struct HostileCounters {
 };
 
 class HostilePeer {
-public:
+  public:
     HostilePeer(int fd, HostileCounters& counters) : _fd(fd), _c(counters) {}
 
     // The request head up to the blank line, and the body its Content-Length
@@ -49,7 +49,7 @@ public:
     // Closes with a TCP reset instead of a FIN.
     void reset();
 
-private:
+  private:
     // Appends what arrives within max_seconds (at least one look); false when
     // nothing came, the client went away or the server stops.
     bool fill(double max_seconds);

@@ -24,22 +24,33 @@ namespace {
 
 using Play = std::function<void(HostilePeer&)>;
 
-std::string b64url(const std::string& s) { return eng::base64url_encode(s); }
+std::string b64url(const std::string& s) {
+    return eng::base64url_encode(s);
+}
 
 // A token of the right shape with readable claims (the client never checks
 // the signature).
 std::string good_token() {
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    eng::Json claims{{"uid", "u1-hostile"}, {"usn", "hostile"}, {"exp", now.count() + 3600},
-                     {"iat", now.count()}, {"typ", "a"}, {"jti", "j1"}, {"gen", 0}};
-    return b64url(R"({"alg":"HS256","typ":"JWT"})") + "." + b64url(eng::json_dump(claims)) + "." + b64url("sig");
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    eng::Json claims{{"uid", "u1-hostile"},
+                     {"usn", "hostile"},
+                     {"exp", now.count() + 3600},
+                     {"iat", now.count()},
+                     {"typ", "a"},
+                     {"jti", "j1"},
+                     {"gen", 0}};
+    return b64url(R"({"alg":"HS256","typ":"JWT"})") + "." + b64url(eng::json_dump(claims)) + "." +
+           b64url("sig");
 }
 
 std::string tokens_body(const std::string& token, const std::string& refresh) {
     return eng::json_dump(eng::Json{{"token", token}, {"refresh_token", refresh}});
 }
 
-std::string good_body() { return tokens_body(good_token(), good_token()); }
+std::string good_body() {
+    return tokens_body(good_token(), good_token());
+}
 
 std::string answer(const std::string& status_line, const std::string& body, const std::string& extra = "") {
     return "HTTP/1.1 " + status_line + "\r\nContent-Type: application/json\r\nConnection: close\r\n" + extra +
@@ -102,15 +113,14 @@ const std::map<std::string, Play>& plays() {
                                  [] { return std::string(65536, 'x'); });
         t["wrong_types"] = reply([] { return answer("200 OK", R"({"token":5,"refresh_token":["x"]})"); });
         for (const char* st : {"0", "100", "101", "999"})
-            t[std::string("status_") + st] =
-                reply([st] { return answer(std::string(st).size() == 1 ? "000 Zero" : std::string(st) + " Odd",
-                                           good_body()); });
-        t["code_overflow"] = reply([] {
-            return answer("500 Internal Server Error", R"({"code":4294967296,"message":"boom"})");
-        });
-        t["code_underflow"] = reply([] {
-            return answer("500 Internal Server Error", R"({"code":-4294967296,"message":"boom"})");
-        });
+            t[std::string("status_") + st] = reply([st] {
+                return answer(std::string(st).size() == 1 ? "000 Zero" : std::string(st) + " Odd",
+                              good_body());
+            });
+        t["code_overflow"] = reply(
+            [] { return answer("500 Internal Server Error", R"({"code":4294967296,"message":"boom"})"); });
+        t["code_underflow"] = reply(
+            [] { return answer("500 Internal Server Error", R"({"code":-4294967296,"message":"boom"})"); });
         t["error_with_good_body"] = reply([] { return answer("500 Internal Server Error", good_body()); });
         auto with_length = [](std::string lengths) {
             return reply([lengths] { return "HTTP/1.1 200 OK\r\n" + lengths + "\r\n" + good_body(); });
@@ -119,11 +129,12 @@ const std::map<std::string, Play>& plays() {
         t["length_negative"] = with_length("Content-Length: -5\r\n");
         t["length_overflow"] = with_length("Content-Length: 99999999999999999999999\r\n");
         t["length_duplicate"] = with_length("Content-Length: 5\r\nContent-Length: 700\r\n");
-        t["truncated"] = reply([] { return "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + good_body().substr(0, 50); });
+        t["truncated"] = reply(
+            [] { return "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + good_body().substr(0, 50); });
         t["chunked_endless"] = endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
                                        [] { return "10000\r\n" + std::string(65536, ' ') + "\r\n"; });
-        t["close_endless"] = endless("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
-                                     [] { return std::string(65536, ' '); });
+        t["close_endless"] =
+            endless("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", [] { return std::string(65536, ' '); });
         t["slow_drip"] = [](P& p) {
             if (p.read_request().empty()) return;
             for (char c : answer("200 OK", padded_body(100000)))
@@ -132,10 +143,12 @@ const std::map<std::string, Play>& plays() {
         t["silence"] = [](P& p) {
             if (!p.read_request().empty()) p.hold();
         };
-        t["header_5mb"] = reply([] { return answer("200 OK", good_body(), "X-Big: " + std::string(5u << 20, 'a') + "\r\n"); });
+        t["header_5mb"] = reply(
+            [] { return answer("200 OK", good_body(), "X-Big: " + std::string(5u << 20, 'a') + "\r\n"); });
         t["headers_200k"] = reply([] {
             std::string h = "HTTP/1.1 200 OK\r\n";
-            for (int i = 0; i < 200000; ++i) h += "X-" + std::to_string(i) + ": v\r\n";
+            for (int i = 0; i < 200000; ++i)
+                h += "X-" + std::to_string(i) + ": v\r\n";
             return h + "Content-Length: 2\r\n\r\n{}";
         });
         t["garbage"] = reply([] {
@@ -147,12 +160,15 @@ const std::map<std::string, Play>& plays() {
             }
             return g;
         });
-        t["deep_json"] = reply([] { return answer("200 OK", std::string(100000, '[') + std::string(100000, ']')); });
+        t["deep_json"] =
+            reply([] { return answer("200 OK", std::string(100000, '[') + std::string(100000, ']')); });
         t["body_1mib"] = reply([] { return answer("200 OK", padded_body(1u << 20)); });
         t["body_1mib_plus"] = reply([] { return answer("200 OK", padded_body((1u << 20) + 1)); });
         // --- tokens in a 200 answer ---
-        t["token_crlf"] = reply([] { return answer("200 OK", tokens_body(good_token() + "\r\nX-Evil: 1", good_token())); });
-        t["token_nul"] = reply([] { return answer("200 OK", tokens_body(good_token() + std::string(1, '\0'), good_token())); });
+        t["token_crlf"] =
+            reply([] { return answer("200 OK", tokens_body(good_token() + "\r\nX-Evil: 1", good_token())); });
+        t["token_nul"] = reply(
+            [] { return answer("200 OK", tokens_body(good_token() + std::string(1, '\0'), good_token())); });
         t["token_two_parts"] = reply([] {
             std::string g = good_token();
             return answer("200 OK", tokens_body(g.substr(0, g.rfind('.')), good_token()));
@@ -161,12 +177,13 @@ const std::map<std::string, Play>& plays() {
             std::string g = good_token();
             return answer("200 OK", tokens_body(g + "+/=", good_token()));
         });
-        t["refresh_crlf"] = reply([] { return answer("200 OK", tokens_body(good_token(), good_token() + "\r\nX: 1")); });
+        t["refresh_crlf"] =
+            reply([] { return answer("200 OK", tokens_body(good_token(), good_token() + "\r\nX: 1")); });
         // --- the socket ---
-        t["ws_refused"] = reply([] { return answer("401 Unauthorized", R"({"code":16,"message":"bad token"})"); });
-        t["ws_refused_overflow"] = reply([] {
-            return answer("401 Unauthorized", R"({"code":4294967296,"message":"bad token"})");
-        });
+        t["ws_refused"] =
+            reply([] { return answer("401 Unauthorized", R"({"code":16,"message":"bad token"})"); });
+        t["ws_refused_overflow"] =
+            reply([] { return answer("401 Unauthorized", R"({"code":4294967296,"message":"bad token"})"); });
         t["ws_upgrade_200"] = reply([] { return answer("200 OK", good_body()); });
         t["ws_silent"] = t["silence"];
         t["ws_fragment_bomb"] = socket([](P& p) {
@@ -192,16 +209,19 @@ const std::map<std::string, Play>& plays() {
             const std::string ping = P::frame(9, "p");
             for (int i = 0; i < 20000; ++i)
                 if (!p.write(ping)) return;
-            if (p.write(P::frame(1, msg(R"({"last":true})"))) && p.write(P::close_frame(1000))) p.read_until_close();
+            if (p.write(P::frame(1, msg(R"({"last":true})"))) && p.write(P::close_frame(1000)))
+                p.read_until_close();
         });
         t["ws_message_flood"] = socket([](P& p) {
             std::string burst;
-            for (int i = 0; i < 20000; ++i) burst += P::frame(1, msg("{}"));
+            for (int i = 0; i < 20000; ++i)
+                burst += P::frame(1, msg("{}"));
             if (p.write(burst) && p.write(P::close_frame(1000))) p.read_until_close();
         });
         t["ws_rpc_error_overflow"] = socket([](P& p) {
             eng::Json call = eng::json_parse(p.read_text());
-            eng::Json err{{"id", eng::jget(call, "id")}, {"error", {{"code", 4294967296LL}, {"message", "boom"}}}};
+            eng::Json err{{"id", eng::jget(call, "id")},
+                          {"error", {{"code", 4294967296LL}, {"message", "boom"}}}};
             if (p.write(P::frame(1, eng::json_dump(err)))) p.read_until_close();
         });
         t["ws_reset"] = socket([](P& p) { p.reset(); });
@@ -253,12 +273,15 @@ struct HostileServer::Impl {
 };
 
 HostileServer::HostileServer() : _impl(std::make_unique<Impl>()) {}
-HostileServer::~HostileServer() { stop(); }
+HostileServer::~HostileServer() {
+    stop();
+}
 
 const std::vector<std::string>& HostileServer::scenarios() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (auto& [k, v] : plays()) n.push_back(k);
+        for (auto& [k, v] : plays())
+            n.push_back(k);
         return n;
     }();
     return names;
@@ -300,17 +323,28 @@ void HostileServer::stop() {
     {
         // Unblocks peers stuck in a write to a client that stopped reading.
         std::lock_guard<std::mutex> lock(m.mu);
-        for (int fd : m.open_fds) ::shutdown(fd, SHUT_RDWR);
+        for (int fd : m.open_fds)
+            ::shutdown(fd, SHUT_RDWR);
     }
     for (auto& t : m.peers)
         if (t.joinable()) t.join();
     m.peers.clear();
 }
 
-std::uint16_t HostileServer::port() const { return _impl->port; }
-std::uint64_t HostileServer::bytes_written() const { return _impl->counters.written; }
-std::uint64_t HostileServer::bytes_read() const { return _impl->counters.read; }
-int HostileServer::connections() const { return _impl->counters.connections; }
-int HostileServer::close_code() const { return _impl->counters.close_code; }
+std::uint16_t HostileServer::port() const {
+    return _impl->port;
+}
+std::uint64_t HostileServer::bytes_written() const {
+    return _impl->counters.written;
+}
+std::uint64_t HostileServer::bytes_read() const {
+    return _impl->counters.read;
+}
+int HostileServer::connections() const {
+    return _impl->counters.connections;
+}
+int HostileServer::close_code() const {
+    return _impl->counters.close_code;
+}
 
 } // namespace tsrv

@@ -12,7 +12,7 @@
 namespace tsrv {
 
 class HostileServer {
-public:
+  public:
     HostileServer();
     ~HostileServer();
     HostileServer(const HostileServer&) = delete;
@@ -34,7 +34,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> _impl;
 };
 

@@ -6,12 +6,8 @@ using namespace nettest;
 
 namespace {
 const eng::net::Headers kBad[] = {
-    {{"X-Token", "a\r\nX-Evil: 1"}},
-    {{"X-Token", "a\nb"}},
-    {{"X-Token", "a\rb"}},
-    {{"X-Token", std::string("a\0b", 3)}},
-    {{"X-Evil\r\nX-Other", "v"}},
-    {{std::string("X\0", 2), "v"}},
+    {{"X-Token", "a\r\nX-Evil: 1"}},       {{"X-Token", "a\nb"}},        {{"X-Token", "a\rb"}},
+    {{"X-Token", std::string("a\0b", 3)}}, {{"X-Evil\r\nX-Other", "v"}}, {{std::string("X\0", 2), "v"}},
 };
 } // namespace
 

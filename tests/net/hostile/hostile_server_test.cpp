@@ -17,17 +17,17 @@
 
 namespace {
 
-constexpr double TIMEOUT = 0.5;  // the client's request deadline in every row
+constexpr double TIMEOUT = 0.5; // the client's request deadline in every row
 
 enum class Op {
-    login,       // e-mail authentication
+    login, // e-mail authentication
     logout,
-    rpc,         // client RPC over HTTP
-    connect,     // the socket's connect
-    socket_rpc,  // connect, then a socket RPC
-    open,        // connect, then wait for the socket to close
-    flood,       // connect, then 1 MB sends until one is refused
-    stall,       // connect, then sends that back up behind a peer that never reads
+    rpc,        // client RPC over HTTP
+    connect,    // the socket's connect
+    socket_rpc, // connect, then a socket RPC
+    open,       // connect, then wait for the socket to close
+    flood,      // connect, then 1 MB sends until one is refused
+    stall,      // connect, then sends that back up behind a peer that never reads
 };
 
 struct Row {
@@ -116,13 +116,16 @@ std::string row_name(const Row& row) {
     return std::string(row.scenario) + "_" + ops[static_cast<int>(row.op)];
 }
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row_name(row); }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row_name(row);
+}
 
 class HostileServer : public ::testing::TestWithParam<Row> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(server.start(GetParam().scenario), "");
-        client = tol::GameService::instance().create_client("key", "127.0.0.1", server.port(), "http", TIMEOUT);
+        client =
+            tol::GameService::instance().create_client("key", "127.0.0.1", server.port(), "http", TIMEOUT);
         options.rpc_timeout = TIMEOUT;
         options.ping_interval = 0.1;
         options.missed_pongs = 2;
@@ -152,9 +155,10 @@ protected:
             }
             return f.value().error;
         }
-        default: break;
+        default:
+            break;
         }
-        if (row.op == Op::stall) options.max_queue = 64u << 20;  // the stall, not the bound, must close it
+        if (row.op == Op::stall) options.max_queue = 64u << 20; // the stall, not the bound, must close it
         socket = tol::GameService::instance().create_socket(*client, options);
         socket->closed.connect([&] { ++closed; });
         socket->match_data.connect([&](std::int64_t, const std::string&) { ++messages; });
@@ -175,7 +179,8 @@ protected:
         if (row.op == Op::stall) {
             // More than the kernel's buffers hold, far below the queue bound.
             const std::string big(1000000, 'x');
-            for (int i = 0; i < 16; ++i) socket->send_match_data("m", 1, big);
+            for (int i = 0; i < 16; ++i)
+                socket->send_match_data("m", 1, big);
         }
         if (!eng::net::poll_until([&] { return closed > 0; }, 5)) return {99, "still open"};
         EXPECT_EQ(closed, 1);
@@ -210,7 +215,8 @@ protected:
         EXPECT_LT(rss_bytes(), before + (64u << 20)) << accepted << " sends accepted";
         EXPECT_FALSE(socket->is_connected());
         eng::net::poll_until([&] { return false; }, 0.05);
-        for (auto& w : waiting) ASSERT_TRUE(w.is_ready() && w.value().is_error());
+        for (auto& w : waiting)
+            ASSERT_TRUE(w.is_ready() && w.value().is_error());
     }
 
     tsrv::HostileServer server;
@@ -246,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, HostileServer, ::testing::ValuesIn(kRows),
 TEST(HostileServerTable, CoversEveryScenario) {
     for (const std::string& name : tsrv::HostileServer::scenarios()) {
         bool found = false;
-        for (const Row& r : kRows) found = found || name == r.scenario;
+        for (const Row& r : kRows)
+            found = found || name == r.scenario;
         EXPECT_TRUE(found) << name;
     }
 }
