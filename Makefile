@@ -27,6 +27,7 @@ test-asan:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOL_SANITIZE=ON -DTOL_TESTS=ON
 	cmake --build $(ASAN) -j $(JOBS) --target unit_tests
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan-third-party.supp \
 	  ctest -L unit --output-on-failure -j $(JOBS)
 
 test-all: build

@@ -32,14 +32,25 @@ struct Options {
     std::string shot;
     double shot_delay = -1.0;
     bool fps = false;
+    std::string error;  // a bad argument: the program stops before any window opens
 };
+
+// A count of frames: digits only (no sign, nothing after), within a long.
+bool parse_frames(const std::string& text, long& out) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stol(text);
+    return true;
+}
 
 Options parse(const std::vector<std::string>& args) {
     Options o;
     for (auto& a : args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--test-card") o.test_card = true;
-        else if (a.rfind("--frames=", 0) == 0) o.frames = std::strtol(a.c_str() + 9, nullptr, 10);
+        else if (a.rfind("--frames=", 0) == 0) {
+            if (!parse_frames(a.substr(9), o.frames))
+                o.error = "--frames= needs a whole number of frames, 0 or more (got \"" + a.substr(9) + "\")";
+        }
         else if (a.rfind("--shot=", 0) == 0) o.shot = a.substr(7);
         else if (a.rfind("--shot-delay=", 0) == 0) o.shot_delay = std::strtod(a.c_str() + 13, nullptr);
         else if (a == "--fps") o.fps = true;
@@ -159,6 +170,10 @@ std::unique_ptr<eng::Node> make_test_card() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options opt = parse(args);
+    if (!opt.error.empty()) {
+        std::fprintf(stderr, "tolmeric: %s\n", opt.error.c_str());
+        return 2;
+    }
     const bool shot_asked = !opt.shot.empty();
     const bool measuring = opt.fps; // --fps measures: no vertical sync
     // The game's scene root reads --shot and --fps itself; the loop below

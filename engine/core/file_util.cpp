@@ -18,6 +18,17 @@ std::atomic<unsigned> g_counter{0};
 std::string errtext(const char* what, const std::string& path, int err) {
     return std::string(what) + " " + path + ": " + std::strerror(err);
 }
+// Makes a rename durable: without it a crash right after a save can bring
+// back the old file. Best effort: the file is already in place, so a folder
+// that cannot be synced is no reason to report the save as failed.
+void sync_parent_dir(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 } // namespace
 
 void fail_next_atomic_write_for_test() {
@@ -59,6 +70,7 @@ std::string write_file_atomic(const std::string& path, std::string_view data, bo
         ::unlink(tmp.c_str());
         return errtext("cannot replace", path, e);
     }
+    sync_parent_dir(path);
     return {};
 }
 

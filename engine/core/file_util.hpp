@@ -7,8 +7,8 @@
 
 namespace eng {
 
-// Writes data to a temporary file beside `path`, flushes it to disk and renames
-// it over `path`. Gives an error text, empty on success; on failure the old file
+// Writes data to a temporary file beside `path`, flushes it to disk, renames
+// it over `path` and syncs the folder. Gives an error text, empty on success; on failure the old file
 // (if any) is left as it was and no temporary stays behind. owner_only makes the
 // file readable and writable by its owner only (0600).
 std::string write_file_atomic(const std::string& path, std::string_view data, bool owner_only = false);

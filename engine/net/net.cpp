@@ -33,6 +33,8 @@ const char* kind_name(ErrorKind kind) {
     case ErrorKind::rejected: return "rejected";
     case ErrorKind::protocol: return "protocol";
     case ErrorKind::io: return "io";
+    case ErrorKind::bad_header: return "bad_header";
+    case ErrorKind::backlog: return "backlog";
     }
     return "?";
 }
@@ -138,6 +140,13 @@ std::string HttpResponse::header(std::string_view name) const {
     return "";
 }
 
+bool headers_ok(const Headers& headers) {
+    auto clean = [](const std::string& t) { return t.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos; };
+    for (auto& [k, v] : headers)
+        if (!clean(k) || !clean(v)) return false;
+    return true;
+}
+
 Future<HttpResponse> http_request(HttpRequest request) {
     Promise<HttpResponse> p;
     Future<HttpResponse> f = p.future();
@@ -151,6 +160,8 @@ Future<HttpResponse> http_request(HttpRequest request) {
         fail.error = {ErrorKind::insecure, "plain http is only allowed to loopback hosts"};
     else if (request.body.size() > request.max_body)
         fail.error = {ErrorKind::too_large, "request body too large"};
+    else if (!headers_ok(request.headers))
+        fail.error = {ErrorKind::bad_header, "a header holds CR, LF or NUL"};
     if (fail.error) {
         // Still completes on the loop, like every other result.
         asio::post(detail::io(), [p, fail]() mutable { p.set(std::move(fail)); });
@@ -219,6 +230,7 @@ Future<Error> WebSocket::connect(const std::string& url_text, WsOptions options)
     else if (url.scheme != "ws" && url.scheme != "wss") fail = {ErrorKind::bad_url, "not a ws or wss URL"};
     else if (!url.secure() && !is_loopback_host(url.host))
         fail = {ErrorKind::insecure, "plain ws is only allowed to loopback hosts"};
+    else if (!headers_ok(options.headers)) fail = {ErrorKind::bad_header, "a header holds CR, LF or NUL"};
     if (fail) {
         asio::post(detail::io(), [p, fail]() mutable { p.set(fail); });
         return f;
@@ -246,5 +258,6 @@ void WebSocket::close() {
 }
 
 bool WebSocket::is_open() const { return _conn && _conn->open(); }
+std::size_t WebSocket::queued_bytes() const { return _conn ? _conn->queued_bytes() : 0; }
 
 } // namespace eng::net

@@ -41,6 +41,8 @@ enum class ErrorKind {
     rejected,   // the WebSocket upgrade was answered with another HTTP status
     protocol,   // malformed HTTP or WebSocket traffic
     io,         // any other socket error
+    bad_header, // a header name or value holds CR, LF or NUL (nothing was sent)
+    backlog,    // the send queue passed its bound, or a write made no progress
 };
 const char* kind_name(ErrorKind kind);
 
@@ -56,6 +58,7 @@ struct Error {
 
 constexpr std::size_t DEFAULT_MAX_BODY = 1u << 20;   // 1 MiB
 constexpr std::size_t DEFAULT_MAX_FRAME = 1u << 20;  // 1 MiB
+constexpr std::size_t DEFAULT_MAX_QUEUE = 4u << 20;  // 4 MiB of frames waiting to be written
 
 // Runs every ready completion, then returns. Call once per frame (re-entrant
 // calls from inside a completion do nothing).
@@ -88,6 +91,8 @@ std::string parse_url(std::string_view text, Url& out);
 bool is_loopback_host(std::string_view host);
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
+// False when a name or value holds CR, LF or NUL (they would add header lines).
+bool headers_ok(const Headers& headers);
 
 struct HttpRequest {
     std::string method = "GET";
@@ -130,14 +135,19 @@ struct WsOptions {
     double ping_interval = 10.0; // a ping when this long passed; 0 = none
     int missed_pongs = 2;        // pings left unanswered before the peer counts as dead
     std::size_t max_frame = DEFAULT_MAX_FRAME;
+    // Bytes of text frames queued or being written. A send over it is refused
+    // and the socket closes (kind backlog), as it does when a write makes no
+    // progress for missed_pongs ping intervals: a peer that stops reading
+    // must not grow the queue without end.
+    std::size_t max_queue = DEFAULT_MAX_QUEUE;
 };
 
 class WsConn;
 
 // A WebSocket client. Text frames only, delivered in order. `closed` fires
 // once when the peer closes, the connection is lost, a received frame is too
-// large or the keep-alive finds the peer dead; never after close() or the
-// destructor.
+// large or breaks the protocol, the keep-alive finds the peer dead or the send
+// queue passes its bound; never after close() or the destructor.
 class WebSocket {
 public:
     WebSocket();
@@ -147,10 +157,13 @@ public:
 
     // Resolves with no error once the upgrade succeeded.
     Future<Error> connect(const std::string& url, WsOptions options = {});
-    // Queues a text frame; false (and nothing sent) when not open or too large.
+    // Queues a text frame; false (and nothing sent) when not open, too large
+    // or over the queue bound (which also closes the socket).
     bool send(std::string text);
     void close();
     bool is_open() const;
+    // Bytes of text frames queued or being written.
+    std::size_t queued_bytes() const;
 
     Signal<const std::string&> message;
     Signal<const Error&> closed;

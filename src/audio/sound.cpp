@@ -131,7 +131,7 @@ void Sound::load_skill_info() {
 
 void Sound::apply_saved_volumes() {
     eng::ConfigFile cfg;
-    cfg.load(eng::UserDir::file("settings.cfg")); // a missing or broken file leaves the defaults
+    eng::UserDir::load_config("settings.cfg", cfg); // a missing or broken file leaves the defaults
     set_volume("Master", cfg.get_double("ui", "volume", 1.0));
     set_volume("Music", cfg.get_double("ui", "music", 0.8));
     set_volume("SFX", cfg.get_double("ui", "sfx", 1.0));

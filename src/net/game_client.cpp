@@ -1,5 +1,7 @@
 #include "net/game_client.hpp"
 
+#include <limits>
+
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
 #include "engine/net/net.hpp"
@@ -48,8 +50,11 @@ eng::Future<GameSession> session_request(const ClientConfig& cfg, const std::str
         eng::Json j = eng::json_parse(r.body);
         const eng::Json& t = eng::jget(j, "token");
         const eng::Json& rt = eng::jget(j, "refresh_token");
-        GameSession s = t.is_string() && rt.is_string() ? GameSession::restore(t.get<std::string>(), rt.get<std::string>())
-                                                        : GameSession();
+        // The tokens go back out as header values: anything but the token
+        // shape is a bad answer, never stored.
+        bool shaped = t.is_string() && rt.is_string() && GameSession::is_well_formed(t.get<std::string>()) &&
+                      GameSession::is_well_formed(rt.get<std::string>());
+        GameSession s = shaped ? GameSession::restore(t.get<std::string>(), rt.get<std::string>()) : GameSession();
         if (!s.is_valid()) return p.set(GameSession::failed({status::INTERNAL, "bad answer from the server"}));
         if (logging) eng::log("[game] ", path, " ok for user ", s.user_id());
         p.set(std::move(s));
@@ -59,13 +64,23 @@ eng::Future<GameSession> session_request(const ClientConfig& cfg, const std::str
 
 } // namespace
 
+int error_code_of(const eng::Json& error_object) {
+    const eng::Json& code = eng::jget(error_object, "code");
+    if (code.is_number_unsigned())
+        return code.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                   ? status::INTERNAL
+                   : static_cast<int>(code.get<std::uint64_t>());
+    if (!code.is_number_integer()) return status::OK;
+    std::int64_t c = code.get<std::int64_t>();
+    if (c < std::numeric_limits<int>::min() || c > std::numeric_limits<int>::max()) return status::INTERNAL;
+    return static_cast<int>(c);
+}
+
 GameError error_from_http(int http_status, const std::string& reason, const std::string& body) {
     if (http_status >= 200 && http_status < 300) return {};
     eng::Json j = eng::json_parse(body);
-    const eng::Json& code = eng::jget(j, "code");
-    if (j.is_object() && code.is_number_integer() && code.get<std::int64_t>() != 0) {
-        return {static_cast<int>(code.get<std::int64_t>()), eng::jstr(j, "message")};
-    }
+    if (int code = j.is_object() ? error_code_of(j) : status::OK; code != status::OK)
+        return {code, eng::jstr(j, "message")};
     return {status::INTERNAL, "HTTP " + std::to_string(http_status) + (reason.empty() ? "" : " " + reason)};
 }
 

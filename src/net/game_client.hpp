@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/future.hpp"
+#include "engine/core/json.hpp"
 #include "net/game_error.hpp"
 #include "net/game_session.hpp"
 
@@ -45,5 +46,8 @@ private:
 
 // Turns a transport result or an error answer into a GameError (OK for 2xx).
 GameError error_from_http(int http_status, const std::string& reason, const std::string& body);
+// The status an error object's `code` stands for: 0 when it is absent, not an
+// integer or 0; INTERNAL when it does not fit in an int (never wrapped to 0).
+int error_code_of(const eng::Json& error_object);
 
 } // namespace tol

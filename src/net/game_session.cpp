@@ -15,7 +15,7 @@ std::function<double()>& clock_fn() {
 // Reads the claims of a token (unverified: only the server can check the
 // signature). Gives false when it is not a three-part token with JSON claims.
 bool read_claims(const std::string& token, eng::Json& claims) {
-    if (token.empty() || token.size() > 8192) return false;
+    if (token.size() > 8192 || !GameSession::is_well_formed(token)) return false;
     auto parts = eng::split(token, ".");
     if (parts.size() != 3) return false;
     std::vector<std::uint8_t> bytes;
@@ -24,6 +24,23 @@ bool read_claims(const std::string& token, eng::Json& claims) {
     return claims.is_object();
 }
 } // namespace
+
+bool GameSession::is_well_formed(const std::string& token) {
+    int parts = 1;
+    std::size_t run = 0;
+    for (char c : token) {
+        if (c == '.') {
+            if (run == 0) return false;
+            ++parts;
+            run = 0;
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+            ++run;
+        } else {
+            return false;
+        }
+    }
+    return parts == 3 && run > 0;
+}
 
 void GameSession::set_clock(std::function<double()> unix_clock) { clock_fn() = std::move(unix_clock); }
 double GameSession::now() { return clock_fn() ? clock_fn()() : eng::Clock::unix_time(); }

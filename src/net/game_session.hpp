@@ -17,6 +17,8 @@ public:
     // Built from a stored token and refresh token (no request).
     static GameSession restore(const std::string& token, const std::string& refresh_token);
     static GameSession failed(GameError error);
+    // Three non-empty base64url parts (no padding) joined by dots.
+    static bool is_well_formed(const std::string& token);
 
     const std::string& token() const { return _token; }
     const std::string& refresh_token() const { return _refresh; }

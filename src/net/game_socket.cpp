@@ -53,10 +53,8 @@ struct GameSocket::State {
             GameError bad{status::INTERNAL, "bad answer from the server"};
             const eng::Json& err = eng::jget(j, "error");
             if (err.is_object()) {
-                const eng::Json& code = eng::jget(err, "code");
-                GameError e{code.is_number_integer() && code.get<std::int64_t>() != 0 ? static_cast<int>(code.get<std::int64_t>())
-                                                                                    : status::INTERNAL,
-                            eng::jstr(err, "message")};
+                int code = error_code_of(err);
+                GameError e{code != status::OK ? code : status::INTERNAL, eng::jstr(err, "message")};
                 if (p.is_match) p.match.set(MatchResult{e, "", ""});
                 else p.rpc.set(RpcResult{e, ""});
                 return;
@@ -118,6 +116,7 @@ eng::Future<GameResult> GameSocket::connect(const GameSession& session) {
     o.ping_interval = _st->opts.ping_interval;
     o.missed_pongs = _st->opts.missed_pongs;
     o.max_frame = _st->opts.max_frame;
+    o.max_queue = _st->opts.max_queue;
     std::weak_ptr<State> weak = _st;
     eng::net::WebSocket* ws = _st->ws.get();
     ws->message.connect([weak](const std::string& text) {
@@ -131,7 +130,7 @@ eng::Future<GameResult> GameSocket::connect(const GameSession& session) {
         s->reason = {e.kind == K::timeout ? status::DEADLINE_EXCEEDED
                      : e.kind == K::too_large ? status::INVALID_ARGUMENT
                                               : status::NOT_SENT,
-                     e.message};
+                     e.kind == K::protocol ? "the server broke the protocol: " + e.message : e.message};
         if (s->cfg.logging) eng::log("[game] socket closed: ", e.message);
         s->fail_all({status::NOT_SENT, "socket closed"});
         if (s->owner) s->owner->closed.emit();
@@ -147,7 +146,11 @@ eng::Future<GameResult> GameSocket::connect(const GameSession& session) {
         }
         GameError ge;
         using K = eng::net::ErrorKind;
-        if (e.kind == K::rejected) ge = error_from_http(e.http_status, "", e.body);
+        if (e.kind == K::rejected) {
+            ge = error_from_http(e.http_status, "", e.body);
+            // Any answer but the upgrade is a refusal, a 2xx one included.
+            if (!ge.is_error()) ge = {status::INTERNAL, "HTTP " + std::to_string(e.http_status)};
+        }
         else if (e.kind == K::timeout) ge = {status::DEADLINE_EXCEEDED, "deadline exceeded"};
         else ge = {status::NOT_SENT, e.message};
         if (s->cfg.logging) eng::log("[game] socket connect failed: ", ge.code, " ", ge.message);
@@ -181,9 +184,11 @@ eng::Future<R> call(const std::shared_ptr<GameSocket::State>& st, bool is_match,
         else p.rpc.set(RpcResult{e, ""});
     });
     std::string text = eng::json_dump(body);
+    const bool too_large = text.size() > st->opts.max_frame;
     if (!st->ws->send(std::move(text))) {
         pd.timer.cancel();
-        return eng::Future<R>::ready(make_error(GameError{status::INVALID_ARGUMENT, "too large"}));
+        return eng::Future<R>::ready(make_error(too_large ? GameError{status::INVALID_ARGUMENT, "too large"}
+                                                          : GameError{status::NOT_SENT, "send queue full"}));
     }
     st->pending.emplace(id, std::move(pd));
     return f;
@@ -220,6 +225,7 @@ void GameSocket::close() {
 
 bool GameSocket::is_connected() const { return _st->connected && _st->ws && _st->ws->is_open(); }
 int GameSocket::dropped_frames() const { return _st->dropped; }
+std::size_t GameSocket::queued_bytes() const { return _st->ws ? _st->ws->queued_bytes() : 0; }
 const GameError& GameSocket::close_reason() const { return _st->reason; }
 
 } // namespace tol

@@ -21,6 +21,9 @@ struct SocketOptions {
     int missed_pongs = 2;         // unanswered pings before the peer counts as dead
     double rpc_timeout = 5.0;     // socket RPC and match join; then status 4
     std::size_t max_frame = 1u << 20;
+    // Bytes waiting to be written; a send over it is refused and the socket
+    // closes, as it does when a write stands still for the keep-alive's time.
+    std::size_t max_queue = 4u << 20;
 };
 
 class GameSocket {
@@ -45,6 +48,8 @@ public:
     eng::Signal<> closed;                                      // once per connection, never after close()
 
     int dropped_frames() const;
+    // Bytes of frames waiting to be written (never above max_queue).
+    std::size_t queued_bytes() const;
     const GameError& close_reason() const;  // why the last `closed` fired
 
     struct State;

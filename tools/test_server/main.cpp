@@ -1,6 +1,8 @@
 // tol_test_server: the local game test server as a program, for manual
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
 //   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo]
+//   tol_test_server --hostile=<scenario> [--port=N]   (plays it on every connection)
+//   tol_test_server --hostile=list                    (prints the scenario names)
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays
 // out of process listings. Prints "listening <port>" once ready.
 #include <csignal>
@@ -10,17 +12,43 @@
 #include <string>
 #include <thread>
 
+#include "tools/test_server/hostile_server.hpp"
 #include "tools/test_server/test_server.hpp"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
+
+void wait_for_signal() {
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+int run_hostile(const std::string& scenario, std::uint16_t port) {
+    if (scenario == "list") {
+        for (auto& n : tsrv::HostileServer::scenarios()) std::printf("%s\n", n.c_str());
+        return 0;
+    }
+    tsrv::HostileServer server;
+    std::string err = server.start(scenario, port);
+    if (!err.empty()) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        return 2;
+    }
+    std::printf("listening %u\n", static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+    wait_for_signal();
+    server.stop();
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     tsrv::Options o;
     if (const char* k = std::getenv("TOL_SERVER_KEY")) o.key = k;
     bool echo = false;
+    std::string hostile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto val = [&](const char* name) -> const char* {
@@ -31,12 +59,17 @@ int main(int argc, char** argv) {
         else if (auto v2 = val("--key=")) o.key = v2;
         else if (auto v3 = val("--cert=")) o.cert_file = v3;
         else if (auto v4 = val("--keyfile=")) o.key_file = v4;
+        else if (auto v5 = val("--hostile=")) hostile = v5;
         else if (a == "--echo") echo = true;
         else {
-            std::fprintf(stderr, "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo]\n"
+                         "       %s --hostile=SCENARIO|list [--port=N]\n",
+                         argv[0], argv[0]);
             return 2;
         }
     }
+    if (!hostile.empty()) return run_hostile(hostile, o.port);
     if (o.key.empty()) {
         std::fprintf(stderr, "a server key is needed (--key= or TOL_SERVER_KEY)\n");
         return 2;
@@ -50,9 +83,7 @@ int main(int argc, char** argv) {
     server.set_match_echo(echo);
     std::printf("listening %u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
-    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wait_for_signal();
     server.stop();
     return 0;
 }

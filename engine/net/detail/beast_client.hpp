@@ -318,6 +318,12 @@ public:
 
     bool send(std::string text) override {
         if (_st != St::open || text.size() > _opts.max_frame) return false;
+        if (_queued + text.size() > _opts.max_queue) {
+            // The caller is inside its own send: the event comes from the loop.
+            fail_soon({ErrorKind::backlog, "send queue full: the server is not reading"});
+            return false;
+        }
+        _queued += text.size();
         _out.push_back({false, std::move(text)});
         pump();
         return true;
@@ -337,6 +343,7 @@ public:
     }
 
     bool open() const override { return _st == St::open; }
+    std::size_t queued_bytes() const override { return _queued; }
 
 private:
     enum class St { idle, connecting, open, closing, done };
@@ -349,6 +356,12 @@ private:
     void drop_queue() {
         if (_writing && !_out.empty()) _out.erase(_out.begin() + 1, _out.end());
         else _out.clear();
+        _queued = 0;
+        _ping_queued = false;
+        for (auto& o : _out) {
+            _queued += o.text.size();
+            _ping_queued = _ping_queued || o.ping;
+        }
     }
 
     void upgrade() {
@@ -414,9 +427,15 @@ private:
         auto self = this->shared_from_this();
         auto handler = [self](error_code ec, std::size_t = 0) {
             self->_writing = false;
+            // Written or failed, the frame is done with.
+            if (!self->_out.empty()) {
+                self->_queued -= self->_out.front().text.size();
+                if (self->_out.front().ping) self->_ping_queued = false;
+                self->_out.pop_front();
+            }
             if (self->_st == St::closing) return self->start_close();
             if (ec) return self->lost(ec);
-            if (!self->_out.empty()) self->_out.pop_front();
+            ++self->_writes_done;
             self->pump();
         };
         if (_out.front().ping) _ws->async_ping({}, [handler](error_code ec) { handler(ec); });
@@ -429,12 +448,23 @@ private:
         _ping.expires_after(to_duration(_opts.ping_interval));
         _ping.async_wait([self](error_code ec) {
             if (ec || self->_st != St::open) return;
+            // Frames the peer sends reset the pong count, so a peer that
+            // sends but never reads is caught by the write that stands still.
+            bool stuck = self->_writing && self->_writes_done == self->_writes_seen;
+            self->_stalled_ticks = stuck ? self->_stalled_ticks + 1 : 0;
+            self->_writes_seen = self->_writes_done;
+            if (self->_stalled_ticks > self->_opts.missed_pongs) {
+                return self->lost_with({ErrorKind::backlog, "a write made no progress: the server is not reading"});
+            }
             if (self->_unanswered >= self->_opts.missed_pongs) {
                 return self->lost_with({ErrorKind::timeout, "keep-alive: the peer stopped answering"});
             }
             ++self->_unanswered;
-            self->_out.push_back({true, {}});
-            self->pump();
+            if (!self->_ping_queued) {
+                self->_ping_queued = true;
+                self->_out.push_back({true, {}});
+                self->pump();
+            }
             self->arm_ping();
         });
     }
@@ -464,6 +494,18 @@ private:
         on_closed = nullptr;
         on_message = nullptr;
         if (cb) cb(e);
+    }
+    // Closed at once; the event follows on the loop.
+    void fail_soon(Error e) {
+        if (_st != St::open) return;
+        teardown();
+        auto self = this->shared_from_this();
+        asio::post(io(), [self, e] {
+            auto cb = std::move(self->on_closed);
+            self->on_closed = nullptr;
+            self->on_message = nullptr;
+            if (cb) cb(e);
+        });
     }
 
     void connect_error(error_code ec, ErrorKind fallback) {
@@ -505,8 +547,10 @@ private:
     websocket::response_type _res;
     beast::flat_buffer _rbuf;
     std::deque<Out> _out;
-    bool _writing = false, _timed_out = false, _counted = false;
-    int _unanswered = 0;
+    std::size_t _queued = 0;  // bytes of text frames in _out
+    bool _writing = false, _timed_out = false, _counted = false, _ping_queued = false;
+    int _unanswered = 0, _stalled_ticks = 0;
+    std::uint64_t _writes_done = 0, _writes_seen = 0;
 };
 
 } // namespace eng::net::detail

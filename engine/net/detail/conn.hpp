@@ -16,6 +16,7 @@ public:
     virtual bool send(std::string text) = 0;
     virtual void close() = 0;  // quiet: no on_closed afterwards
     virtual bool open() const = 0;
+    virtual std::size_t queued_bytes() const = 0;
 
     std::function<void(std::string)> on_message;
     std::function<void(Error)> on_closed;

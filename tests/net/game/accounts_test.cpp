@@ -254,3 +254,40 @@ TEST_F(NetTest, NonJsonErrorBodyIsInternal) {
     EXPECT_EQ(tol::error_from_http(200, "OK", "").code, 0);
     EXPECT_EQ(tol::error_from_http(404, "", R"({"code":5,"message":"x"})").code, 5);
 }
+
+// Any non-zero code is a failure; one that does not fit in an int must not
+// wrap to 0 (success). Outside 2xx nothing is success, whatever the body.
+TEST(GameClientErrors, AnswerStatusAndCode) {
+    struct Case {
+        int http;
+        const char* body;
+        int code;
+        const char* message;
+    } cases[] = {
+        {500, R"({"code":4294967296,"message":"boom"})", 13, "boom"},
+        {500, R"({"code":-4294967296,"message":"boom"})", 13, "boom"},
+        {500, R"({"code":2147483648,"message":"boom"})", 13, "boom"},
+        {500, R"({"code":18446744073709551615,"message":"boom"})", 13, "boom"},
+        {403, R"({"code":7,"message":"banned"})", 7, "banned"},
+        {500, R"({"code":0,"message":"fine"})", 13, "HTTP 500"},
+        {500, R"({"token":"a.b.c"})", 13, "HTTP 500"},
+        {101, "", 13, "HTTP 101"},
+        {0, "", 13, "HTTP 0"},
+        {200, R"({"code":5,"message":"x"})", 0, ""},
+    };
+    for (const Case& c : cases) {
+        tol::GameError e = tol::error_from_http(c.http, "", c.body);
+        EXPECT_EQ(e.code, c.code) << c.http << " " << c.body;
+        EXPECT_EQ(e.message, c.message) << c.http << " " << c.body;
+    }
+}
+
+// Tokens go back out as header values: only three base64url parts pass.
+TEST(GameSessionTokens, OnlyThreeBase64urlPartsAreWellFormed) {
+    EXPECT_TRUE(GameSession::is_well_formed("eyJh.eyJ1-_9.c2ln"));
+    for (const char* bad : {"", "a.b", "a.b.c.d", "a..c", ".b.c", "a.b.", "a.b.c\r\nX-Evil: 1", "a.b+.c", "a.b/.c",
+                            "a.b.c=", "a b.c.d"})
+        EXPECT_FALSE(GameSession::is_well_formed(bad)) << bad;
+    EXPECT_FALSE(GameSession::is_well_formed(std::string("a.b.c\0", 6)));
+    EXPECT_FALSE(GameSession::restore("a.b.c\r\nX: 1", "").is_valid());
+}

@@ -130,3 +130,19 @@ TEST_F(NetTest, InvalidUtf8FailsTheConnectionOnce) {
     EXPECT_EQ(closed, 1);
     EXPECT_LT(sock->close_reason().code, 0);
 }
+
+TEST_F(NetTest, ErrorCodesThatDoNotFitInAnIntStayFailures) {
+    tol::GameSession s = sign_up("ava@example.com");
+    auto sock = connected_socket(s);
+    server.set_drop("ws:rpc:x", true);
+    auto r1 = sock->rpc("x", "{}");
+    auto r2 = sock->rpc("x", "{}");
+    server.send_raw(s.user_id(), R"({"id":1,"error":{"code":4294967296,"message":"boom"}})");
+    server.send_raw(s.user_id(), R"({"id":2,"error":{"code":-4294967296,"message":"boom"}})");
+    for (auto* f : {&r1, &r2}) {
+        tol::RpcResult r = await(*f);
+        EXPECT_EQ(r.error.code, tol::status::INTERNAL);
+        EXPECT_EQ(r.error.message, "boom");
+        EXPECT_EQ(r.payload, "");
+    }
+}

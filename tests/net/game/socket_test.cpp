@@ -205,3 +205,35 @@ TEST_F(NetTest, PollingFromTheSceneTree) {
     ASSERT_TRUE(f.is_ready());
     EXPECT_FALSE(f.value().is_error());
 }
+
+// A server that stops reading: sends fill the queue up to its bound, the one
+// over it is refused and the socket closes with the reason.
+TEST_F(NetTest, SendQueueIsBoundedAgainstAPeerThatNeverReads) {
+    tol::GameSession s = sign_up("ava@example.com");
+    tol::SocketOptions o;
+    o.max_queue = 1u << 20;
+    o.ping_interval = 0;  // only the bound may close it here
+    auto sock = connected_socket(s, o);
+    int closed = 0;
+    sock->closed.connect([&] { ++closed; });
+    server.freeze_socket(s.user_id());
+    const std::string chunk(100000, 'x');
+    tol::RpcResult refused;
+    std::size_t peak = 0;
+    int sent = 0;
+    for (; sent < 1000 && !refused.is_error(); ++sent) {
+        auto f = sock->rpc("echo", chunk);
+        eng::net::poll();
+        peak = std::max(peak, sock->queued_bytes());
+        if (f.is_ready()) refused = f.value();
+    }
+    EXPECT_LT(sent, 1000);
+    EXPECT_LE(peak, o.max_queue);
+    EXPECT_EQ(refused.error.code, tol::status::NOT_SENT);
+    EXPECT_EQ(refused.error.message, "send queue full");
+    ASSERT_TRUE(eng::net::poll_until([&] { return closed > 0; }, 2));
+    EXPECT_EQ(sock->close_reason().message, "send queue full: the server is not reading");
+    EXPECT_FALSE(sock->is_connected());
+    pump(0.05);  // the aborted write lets go of its frame
+    EXPECT_EQ(sock->queued_bytes(), 0u);
+}

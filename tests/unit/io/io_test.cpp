@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/config_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/io.hpp"
 #include "support/temp_dir.hpp"
@@ -369,5 +370,68 @@ TEST(IoUserDir, LogsFolder) {
     UserDir::set_path(t.str());
     EXPECT_EQ(UserDir::logs_dir(), t.str() + "/logs");
     EXPECT_TRUE(fs::is_directory(t.path / "logs"));
+    UserDir::set_path("");
+}
+
+namespace {
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+} // namespace
+
+// It holds the login and the device secret: owner-only, new or old.
+TEST(IoUserDir, FolderIsOwnerOnly) {
+    IoDir t;
+    LogCapture cap;
+    UserDir::set_path((t.path / "fresh").string());
+    UserDir::path();
+    EXPECT_EQ(mode_of(t.path / "fresh"), 0700u);
+    EXPECT_FALSE(cap.contains("permissions removed"));
+
+    fs::create_directories(t.path / "old");
+    ::chmod((t.path / "old").c_str(), 0755);
+    UserDir::set_path((t.path / "old").string());
+    EXPECT_EQ(UserDir::file("session.cfg"), (t.path / "old/session.cfg").string());
+    EXPECT_EQ(mode_of(t.path / "old"), 0700u);
+    EXPECT_TRUE(cap.contains("group and other permissions removed"));
+    UserDir::set_path("");
+}
+
+// A settings file that does not parse is kept as .bad before anything can
+// save over it; the defaults stay in force.
+TEST(IoUserDir, UnreadableSettingsAreKeptAsBad) {
+    IoDir t;
+    UserDir::set_path(t.str());
+    const std::string broken = "[ui]\nvolume=0.25\nthis line is not a setting\n";
+    t.put("settings.cfg", broken);
+    LogCapture cap;
+    log_set_quiet(true);
+    ConfigFile cfg;
+    EXPECT_NE(UserDir::load_config("settings.cfg", cfg), "");
+    log_set_quiet(false);
+    EXPECT_TRUE(cfg.empty());
+    EXPECT_TRUE(cap.contains("settings.cfg unreadable, kept as settings.cfg.bad, defaults used"));
+    std::string kept;
+    ASSERT_TRUE(read_file((t.path / "settings.cfg.bad").string(), kept));
+    EXPECT_EQ(kept, broken);
+    EXPECT_EQ(mode_of(t.path / "settings.cfg.bad"), 0600u);
+
+    // A later save replaces settings.cfg; the copy stays.
+    cfg.set_double("ui", "volume", 1.0);
+    ASSERT_EQ(cfg.save(UserDir::file("settings.cfg")), "");
+    ASSERT_TRUE(read_file((t.path / "settings.cfg.bad").string(), kept));
+    EXPECT_EQ(kept, broken);
+
+    // A good or a missing file leaves no copy and no warning.
+    fs::remove(t.path / "settings.cfg.bad");
+    cap.clear();
+    ConfigFile good;
+    EXPECT_EQ(UserDir::load_config("settings.cfg", good), "");
+    EXPECT_DOUBLE_EQ(good.get_double("ui", "volume"), 1.0);
+    ConfigFile none;
+    EXPECT_EQ(UserDir::load_config("nothing.cfg", none), "");
+    EXPECT_FALSE(fs::exists(t.path / "settings.cfg.bad"));
+    EXPECT_TRUE(cap.warnings().empty());
     UserDir::set_path("");
 }
