@@ -4,7 +4,7 @@
 #include "actor_fixture.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
-#include "standin/map_builder.hpp"
+#include "world/map_builder.hpp"
 
 using eng::Key;
 using tol::Hero;
@@ -13,20 +13,24 @@ using tol::testing::DT;
 
 namespace {
 
-glm::vec2 ground(glm::vec2 canvas) { return {canvas.x, canvas.y / Hero::SY}; }
+glm::vec2 ground(glm::vec2 canvas) {
+    return {canvas.x, canvas.y / Hero::SY};
+}
 
 TEST(HeroMove, EqualGroundSpeedInEveryKeyDirection) {
     struct Dir {
         std::vector<Key> keys;
         glm::vec2 want;
     };
-    const std::vector<Dir> dirs = {{{Key::D}, {1, 0}},         {{Key::A}, {-1, 0}},        {{Key::W}, {0, -1}},
-                                   {{Key::S}, {0, 1}},         {{Key::D, Key::S}, {1, 1}}, {{Key::A, Key::W}, {-1, -1}},
+    const std::vector<Dir> dirs = {{{Key::D}, {1, 0}},          {{Key::A}, {-1, 0}},
+                                   {{Key::W}, {0, -1}},         {{Key::S}, {0, 1}},
+                                   {{Key::D, Key::S}, {1, 1}},  {{Key::A, Key::W}, {-1, -1}},
                                    {{Key::D, Key::W}, {1, -1}}, {{Key::A, Key::S}, {-1, 1}}};
     double first = -1.0;
     for (const Dir& d : dirs) {
         Actors a;
-        for (Key k : d.keys) a.driver.press_key(k);
+        for (Key k : d.keys)
+            a.driver.press_key(k);
         a.step(0.5); // past the 0.1 s acceleration
         const glm::vec2 p0 = a.hero->position();
         a.step(1.0);
@@ -121,10 +125,19 @@ TEST(HeroLock, InvalidLocksAreDroppedOnTheNextCheck) {
         a.hero->lock_target(t);
         ASSERT_TRUE(a.hero->locked_ok());
         switch (f) {
-        case FAR: t->set_position({901, 0}); break;
-        case GONE: t->queue_free(); a.step(DT); break;
-        case DEAD: t->set_meta("dead", true); break;
-        case UNLISTED: t->remove_from_group("enemies"); break;
+        case FAR:
+            t->set_position({901, 0});
+            break;
+        case GONE:
+            t->queue_free();
+            a.step(DT);
+            break;
+        case DEAD:
+            t->set_meta("dead", true);
+            break;
+        case UNLISTED:
+            t->remove_from_group("enemies");
+            break;
         }
         EXPECT_FALSE(a.hero->locked_ok()) << f;
         EXPECT_EQ(a.hero->locked.get(), nullptr) << f;
@@ -228,7 +241,8 @@ TEST(HeroRoute, ReadingTheInputHasNoSideEffects) {
     a.hero->set_route({{400, 0}, {0, 40}});
     a.step(0.5);
     const double stall = a.hero->_route_stall;
-    for (int i = 0; i < 500; ++i) a.hero->move_input();
+    for (int i = 0; i < 500; ++i)
+        a.hero->move_input();
     EXPECT_EQ(a.hero->_route_stall, stall);
     EXPECT_EQ(a.hero->route.size(), 2u);
     a.driver.press_key(Key::D);
@@ -240,7 +254,7 @@ TEST(HeroRoute, ReadingTheInputHasNoSideEffects) {
 
 TEST(HeroHunt, PicksTheNearestWithinRadiusAndLeashThenSwitches) {
     Actors a;
-    a.dummy({530, 0});           // beyond the 520 px search
+    a.dummy({530, 0}); // beyond the 520 px search
     auto* second = a.dummy({0, 300});
     auto* first = a.dummy({200, 0});
     a.hero->set_auto_hunt(true);
@@ -325,8 +339,8 @@ TEST(HeroState, ClassSwitchResetsBarAndCooldowns) {
     EXPECT_EQ(a.hero->bar, tol::ClassData::default_loadout("blade"));
     EXPECT_TRUE(a.hero->cd.empty());
     EXPECT_EQ(a.hero->page, 0);
-    EXPECT_EQ(a.hero->class_color(), def.is_object() ? tol::ClassData::get_class_def("blade").value("color", "#5ee7ff")
-                                                     : "#5ee7ff");
+    EXPECT_EQ(a.hero->class_color(),
+              def.is_object() ? tol::ClassData::get_class_def("blade").value("color", "#5ee7ff") : "#5ee7ff");
     a.hero->flip_page();
     EXPECT_EQ(a.hero->page, 1 % std::max(1, tol::ClassData::bar_size() / tol::ClassData::slots_per_page()));
 }

@@ -10,9 +10,9 @@
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
 #include "standin/hud.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
+#include "world/map_builder.hpp"
 
 using tol::Enemy;
 using tol::Game;

@@ -5,20 +5,20 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "audio/sound.hpp"
 #include "engine/canvas/canvas.hpp"
-#include "game_fixture.hpp"
 #include "engine/core/text.hpp"
+#include "game_fixture.hpp"
 #include "net/account.hpp"
 #include "rules/inventory.hpp"
-#include "scene/scenes.hpp"
 #include "scene/hero.hpp"
+#include "scene/scenes.hpp"
 #include "standin/hud.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/potion_button.hpp"
 #include "standin/taunt_button.hpp"
-#include "audio/sound.hpp"
+#include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
 namespace fs = std::filesystem;
@@ -122,12 +122,13 @@ TEST(GameAssembly, MissingMapWarnsAndFallsBackToTheFlatGround) {
     EXPECT_NE(run.game->view->ground, nullptr);
     EXPECT_EQ(props_of(run.game).size(), Game::decoration_scatter().size());
     bool warned = false;
-    for (auto& w : run.log.warnings()) warned |= w.find("map_nowhere_at_all.json") != std::string::npos;
+    for (auto& w : run.log.warnings())
+        warned |= w.find("map_nowhere_at_all.json") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 
 class GameMapTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tol_game_map_" + std::to_string(::getpid()));
         fs::create_directories(dir / "data");
@@ -218,7 +219,8 @@ TEST(GameOptions, FigureOptionsActOnlyAfterOffline) {
 TEST(GameOptions, ForgeArmorForgesTheArmourWornAtThatPoint) {
     GameRun run({"--offline", "--forge-armor=7"});
     auto* doll = run.game->player->doll.get();
-    for (const char* slot : tol::PaperDoll::SLOTS) EXPECT_EQ(eng::jint(doll->gear[slot], "fg"), 7) << slot;
+    for (const char* slot : tol::PaperDoll::SLOTS)
+        EXPECT_EQ(eng::jint(doll->gear[slot], "fg"), 7) << slot;
     // Accessories are not armour.
     EXPECT_EQ(eng::jint(doll->gear["ring"], "fg"), 0);
     GameRun before({"--forge-armor=7", "--offline"});
@@ -278,7 +280,8 @@ TEST(GameOptions, DelayedOptionsRunOnTheSceneClock) {
 TEST(GameOptions, PetThatCannotBeShownIsDroppedWithAWarning) {
     GameRun run({"--offline", "--pet=sparky:3"});
     bool warned = false;
-    for (auto& w : run.log.warnings()) warned |= w == "--pet: unknown species or no 3D world: sparky";
+    for (auto& w : run.log.warnings())
+        warned |= w == "--pet: unknown species or no 3D world: sparky";
     EXPECT_TRUE(warned);
     run.driver.step(1);
     EXPECT_EQ(run.game->world->find_child("PetView", false), nullptr);
@@ -305,7 +308,8 @@ TEST(GameLoop, SpawnerAddsOneMonsterPerIntervalUpToTheCap) {
 TEST(GameLoop, StatisticsLineEveryTwoSecondsOnlyWithFps) {
     auto stats_lines = [](const GameRun& run) {
         int n = 0;
-        for (const std::string& l : run.log.lines()) n += l.rfind("FPS ", 0) == 0 && l.find(" draws ") != std::string::npos;
+        for (const std::string& l : run.log.lines())
+            n += l.rfind("FPS ", 0) == 0 && l.find(" draws ") != std::string::npos;
         return n;
     };
     {
@@ -368,7 +372,8 @@ TEST(GameOnline, StoredLoginGivesTheSessionUserNameWithoutDeviceLogin) {
     // The claims are read unverified, so a token made here stands for one the server issued.
     auto part = [](const std::string& json) { return eng::base64url_encode(json); };
     std::string token = part(R"({"alg":"HS256","typ":"JWT"})") + "." +
-                        part(R"({"uid":"u1-ab","usn":"Nova","exp":4102444800,"typ":"a"})") + "." + part("sig");
+                        part(R"({"uid":"u1-ab","usn":"Nova","exp":4102444800,"typ":"a"})") + "." +
+                        part("sig");
     tol::Account::session = tol::GameSession::restore(token, "");
     GameRun run({});
     tol::Account::session.reset();
@@ -500,7 +505,8 @@ TEST(GameHotkeys, NothingWhileATextFieldHasFocus) {
         run.driver.tap_key(k);
     EXPECT_EQ(run.game->hud->message.find("No enemy"), std::string::npos);
     EXPECT_FALSE(hero->auto_hunt);
-    for (const auto& [id, left] : hero->cd) EXPECT_EQ(left, 0.0) << id;
+    for (const auto& [id, left] : hero->cd)
+        EXPECT_EQ(left, 0.0) << id;
     EXPECT_EQ(hero->doll->race, "terran");
     EXPECT_EQ(run.game->hud->chat->window_opens, 0);
 }
