@@ -25,6 +25,7 @@ void Node::attach(std::unique_ptr<Node> child) {
         return;
     }
     Node* raw = child.get();
+    raw->_name = free_child_name(raw->_name, raw);
     raw->_parent = this;
     _children.push_back(std::move(child));
     _children_changed();
@@ -32,6 +33,39 @@ void Node::attach(std::unique_ptr<Node> child) {
         raw->propagate_enter(_tree);
         raw->propagate_ready();
     }
+}
+
+void Node::set_name(std::string name) {
+    _name = _parent ? _parent->free_child_name(name, this) : std::move(name);
+}
+
+std::string Node::free_child_name(const std::string& name, const Node* self) const {
+    if (name.empty()) return name;
+    // A node queued for freeing has given its name up already.
+    auto holds = [&](const std::unique_ptr<Node>& c) { return c.get() != self && !c->_queued_free; };
+    bool taken = false;
+    std::vector<bool> used; // used[k]: name + k is held, k from 2
+    for (auto& c : _children) {
+        if (!holds(c)) continue;
+        const std::string& n = c->_name;
+        if (n == name) {
+            taken = true;
+        } else if (n.size() > name.size() && n.compare(0, name.size(), name) == 0 && n[name.size()] != '0' &&
+                   n.size() - name.size() <= 9 &&
+                   std::all_of(n.begin() + static_cast<long>(name.size()), n.end(),
+                               [](char ch) { return ch >= '0' && ch <= '9'; })) {
+            const std::size_t k = std::stoul(n.substr(name.size()));
+            if (k >= 2 && k < _children.size() + 2) {
+                if (used.size() <= k) used.resize(k + 1, false);
+                used[k] = true;
+            }
+        }
+    }
+    if (!taken) return name;
+    std::size_t k = 2;
+    while (k < used.size() && used[k])
+        ++k;
+    return name + std::to_string(k);
 }
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
@@ -99,10 +133,11 @@ bool Node::is_ancestor_of(const Node* other) const {
 
 Node* Node::find_child(const std::string& name, bool recursive) const {
     for (auto& c : _children)
-        if (c->_name == name) return c.get();
+        if (!c->_queued_free && c->_name == name) return c.get();
     if (recursive)
         for (auto& c : _children)
-            if (Node* f = c->find_child(name, true)) return f;
+            if (!c->_queued_free)
+                if (Node* f = c->find_child(name, true)) return f;
     return nullptr;
 }
 
@@ -130,7 +165,7 @@ Node* Node::get_node(const std::string& path) const {
         } else {
             const Node* next = nullptr;
             for (auto& c : cur->_children)
-                if (c->_name == part) {
+                if (!c->_queued_free && c->_name == part) {
                     next = c.get();
                     break;
                 }

@@ -25,7 +25,9 @@ class Node : public Lifetime {
     Node& operator=(const Node&) = delete;
 
     const std::string& name() const { return _name; }
-    void set_name(std::string name) { _name = std::move(name); }
+    // Among siblings a name is unique: a taken one gets the lowest free
+    // number from 2 appended ("Enemy", "Enemy2", ...).
+    void set_name(std::string name);
 
     Node* parent() const { return _parent; }
     SceneTree* tree() const { return _tree; }
@@ -50,6 +52,7 @@ class Node : public Lifetime {
     bool is_ancestor_of(const Node* other) const;
 
     // Lookup: a direct or (recursive) deeper child by name; a path "a/b/c", ".." and "/root/...".
+    // Nodes queued for freeing are not found.
     Node* find_child(const std::string& name, bool recursive = true) const;
     Node* get_node(const std::string& path) const;
     template <class T> T* get_node_as(const std::string& path) const {
@@ -111,6 +114,9 @@ class Node : public Lifetime {
     void propagate_ready();
     void propagate_exit();
     ProcessMode effective_mode() const;
+    // The name itself or, when a sibling other than `self` holds it, the name with
+    // the lowest free number from 2.
+    std::string free_child_name(const std::string& name, const Node* self) const;
 
     std::string _name;
     Node* _parent = nullptr;

@@ -284,6 +284,10 @@ TEST(SkillBook, RanksAndPrices) {
     EXPECT_EQ(Hero::rank_cost(sk, 2), 375);
     EXPECT_EQ(Hero::rank_cost(sk, 5), 3000);
     EXPECT_EQ(Hero::rank_cost(sk, 1), 0);
+    // Without an unlock level the skill counts as unlocked at level 1.
+    const eng::Json plain = {{"id", "y"}};
+    EXPECT_EQ(Hero::rank_cost(plain, 2), 256);
+    EXPECT_EQ(Hero::rank_cost(plain, 5), 2050);
     Arena a;
     a.hero->ranks["blade_jab"] = 9;
     EXPECT_EQ(a.hero->skill_rank("blade_jab"), 5);

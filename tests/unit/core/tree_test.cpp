@@ -255,6 +255,58 @@ TEST_F(CoreTree, PathsAndLookup) {
     EXPECT_FALSE(sword->is_ancestor_of(world));
 }
 
+TEST_F(CoreTree, SiblingsGetUniqueNamesAndLookupsFindTheFirst) {
+    HeadlessDriver d;
+    auto* world = d.root()->add<Node>("world");
+    auto* a = world->add<Node>("Enemy");
+    auto* b = world->add<Node>("Enemy");
+    auto* c = world->add<Node>("Enemy");
+    EXPECT_EQ(a->name(), "Enemy");
+    EXPECT_EQ(b->name(), "Enemy2");
+    EXPECT_EQ(c->name(), "Enemy3");
+    EXPECT_EQ(world->get_node("Enemy"), a);
+    EXPECT_EQ(world->get_node("Enemy3"), c);
+    EXPECT_EQ(d.root()->find_child("Enemy"), a);
+    // A name is only unique among siblings; unnamed nodes stay unnamed.
+    EXPECT_EQ(d.root()->add<Node>("Enemy")->name(), "Enemy");
+    EXPECT_EQ(world->add<Node>()->name(), "");
+    EXPECT_EQ(world->add<Node>()->name(), "");
+
+    // The lowest free number is taken; renaming to a taken name does the same.
+    world->remove_child(b);
+    EXPECT_EQ(world->add<Node>("Enemy")->name(), "Enemy2");
+    EXPECT_EQ(world->add<Node>("Enemy")->name(), "Enemy4");
+    a->set_name("Enemy4");
+    EXPECT_EQ(a->name(), "Enemy42");
+    c->set_name("Enemy");
+    EXPECT_EQ(c->name(), "Enemy");
+    EXPECT_EQ(world->get_node("Enemy"), c);
+    c->set_name("Enemy"); // its own name is not taken by itself
+    EXPECT_EQ(c->name(), "Enemy");
+    // A subtree built apart is named when it joins.
+    auto loose = std::make_unique<Node>("Enemy");
+    EXPECT_EQ(world->add_child(std::move(loose))->name(), "Enemy3");
+}
+
+TEST_F(CoreTree, ANodeQueuedForFreeingGivesUpItsNameAtOnce) {
+    HeadlessDriver d;
+    auto* hero = d.root()->add<Node>("hero");
+    auto* old = hero->add<Node>("BackPivot");
+    old->add<Node>("Part");
+    old->queue_free();
+    EXPECT_EQ(hero->get_node("BackPivot"), nullptr);
+    EXPECT_EQ(hero->get_node("BackPivot/Part"), nullptr);
+    EXPECT_EQ(d.root()->find_child("Part"), nullptr);
+    // Rebuilt in the frame it was freed, the part keeps its name.
+    auto* fresh = hero->add<Node>("BackPivot");
+    EXPECT_EQ(fresh->name(), "BackPivot");
+    EXPECT_EQ(hero->get_node("BackPivot"), fresh);
+    d.step();
+    EXPECT_EQ(hero->child_count(), 1);
+    EXPECT_EQ(hero->get_node("BackPivot"), fresh);
+    EXPECT_EQ(hero->add<Node>("BackPivot")->name(), "BackPivot2");
+}
+
 TEST_F(CoreTree, ChildOrderMoveAndProcessOrder) {
     HeadlessDriver d;
     std::vector<std::string> order;

@@ -60,7 +60,8 @@ TEST(GameDecoration, PropsStandOnTheirPointsInTheActorLayer) {
     ASSERT_EQ(props.size(), scatter.size());
     for (std::size_t i = 0; i < props.size(); ++i) {
         EXPECT_EQ(props[i]->position(), scatter[i].pos);
-        EXPECT_EQ(props[i]->name(), scatter[i].crystal ? "Crystal" : "Rock");
+        // Siblings number their names: "Rock", "Rock2", ...
+        EXPECT_TRUE(props[i]->name().starts_with(scatter[i].crystal ? "Crystal" : "Rock")) << props[i]->name();
         EXPECT_EQ(props[i]->flip_h(), scatter[i].flip);
         ASSERT_TRUE(props[i]->texture());
         // Bottom edge 1 px below the point.
