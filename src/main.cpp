@@ -230,6 +230,8 @@ int main(int argc, char** argv) {
     double shot_clock = 0.0, stats_clock = 0.0;
     int exit_code = -1;
     for (long i = 0; !tree.quit_requested() && (opt.frames < 0 || i < opt.frames); ++i) {
+        // Each frame: settings may switch vsync, and the window may move to another display.
+        if (window) pacer.set_vsync(window->vsync_asked(), window->refresh_rate());
         pacer.begin();
         double dt = fixed ? fixed->step() : i == 0 ? 1.0 / 60.0 : std::min(pacer.last_delta(), 0.25);
         if (window) {
