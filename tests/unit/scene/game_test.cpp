@@ -251,7 +251,9 @@ TEST(GameOptions, PlacementLooksAndTestValues) {
     EXPECT_EQ(g->_shot_path, "/nonexistent/x.png");
     EXPECT_TRUE(g->_unattended);
 
-    GameRun run2({"--offline", "--at=10", "--monster=bug", "--autopilot"});
+    // A blade shows empty hands, and still takes a weapon to show.
+    GameRun run2({"--offline", "--at=10", "--monster=bug", "--autopilot", "--weapon=katana_psi"});
+    EXPECT_EQ(run2.game->player->doll->weapon_model, "katana_psi");
     EXPECT_EQ(run2.game->player->position(), glm::vec2(0.0f));
     EXPECT_EQ(run2.game->_test_style, "melee");
     EXPECT_TRUE(run2.game->player->auto_pilot);
