@@ -114,14 +114,20 @@ class Node : public Lifetime {
     void propagate_ready();
     void propagate_exit();
     ProcessMode effective_mode() const;
-    // The name itself or, when a sibling other than `self` holds it, the name with
-    // the lowest free number from 2.
-    std::string free_child_name(const std::string& name, const Node* self) const;
+    // The name itself or, when a child holds it, the name with the lowest free
+    // number from 2.
+    std::string free_child_name(const std::string& name);
+    // A child takes or gives up its name (a node queued for freeing holds none).
+    void hold_child_name(const std::string& name);
+    void release_child_name(const std::string& name);
+    bool holds_name() const { return !_name.empty() && !_queued_free; }
 
     std::string _name;
     Node* _parent = nullptr;
     SceneTree* _tree = nullptr;
     std::vector<std::unique_ptr<Node>> _children;
+    struct ChildNames;
+    std::unique_ptr<ChildNames> _child_names; // made with the first named child
     std::vector<std::string> _groups;
     std::map<std::string, std::any> _meta;
     ProcessMode _process_mode = ProcessMode::INHERIT;

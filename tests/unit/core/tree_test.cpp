@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,56 @@ TEST_F(CoreTree, SiblingsGetUniqueNamesAndLookupsFindTheFirst) {
     // A subtree built apart is named when it joins.
     auto loose = std::make_unique<Node>("Enemy");
     EXPECT_EQ(world->add_child(std::move(loose))->name(), "Enemy3");
+}
+
+TEST_F(CoreTree, NamesStayUniqueAndLowestThroughChurn) {
+    // Random adds, renames, removals and frees, checked against a plain search.
+    HeadlessDriver d;
+    auto* parent = d.root()->add<Node>("p");
+    Rng r(7);
+    const std::vector<std::string> bases = {"Enemy", "Enemy4", "Rock", "Rock2"};
+    auto held = [&] {
+        std::set<std::string> out;
+        for (Node* c : parent->get_children())
+            if (!c->is_queued_for_deletion()) EXPECT_TRUE(out.insert(c->name()).second) << c->name();
+        return out;
+    };
+    auto expected = [&](const std::string& base) {
+        const std::set<std::string> h = held();
+        if (!h.count(base)) return base;
+        for (int k = 2;; ++k)
+            if (!h.count(base + std::to_string(k))) return base + std::to_string(k);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::string base = bases[static_cast<std::size_t>(r.randi_range(0, 3))];
+        const std::vector<Node*> kids = parent->get_children();
+        Node* some = kids.empty() ? nullptr : kids[static_cast<std::size_t>(r.randi_range(0, kids.size() - 1))];
+        switch (r.randi_range(0, 5)) {
+        case 0:
+        case 1: {
+            const std::string want = expected(base);
+            EXPECT_EQ(parent->add<Node>(base)->name(), want);
+            break;
+        }
+        case 2:
+            if (some && !some->is_queued_for_deletion()) {
+                some->set_name("");
+                const std::string want = expected(base);
+                some->set_name(base);
+                EXPECT_EQ(some->name(), want);
+            }
+            break;
+        case 3:
+            if (some) parent->remove_child(some);
+            break;
+        case 4:
+            if (some) some->queue_free();
+            break;
+        default:
+            d.step();
+        }
+    }
+    held();
 }
 
 TEST_F(CoreTree, ANodeQueuedForFreeingGivesUpItsNameAtOnce) {
