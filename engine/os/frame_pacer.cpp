@@ -18,8 +18,8 @@ double steady_seconds() {
 }
 
 void steady_sleep_until(double t) {
-    std::this_thread::sleep_until(g_epoch + std::chrono::duration_cast<Steady::duration>(
-                                                std::chrono::duration<double>(t)));
+    std::this_thread::sleep_until(
+        g_epoch + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(t)));
 }
 } // namespace
 
@@ -83,8 +83,10 @@ void FramePacer::sleep_out(double period) {
 }
 
 double FramePacer::end() {
-    if (_max_fps > 0) sleep_out(1.0 / _max_fps);
-    else if (_vsync && _paced_hz > 0) sleep_out(1.0 / _paced_hz);
+    if (_max_fps > 0)
+        sleep_out(1.0 / _max_fps);
+    else if (_vsync && _paced_hz > 0)
+        sleep_out(1.0 / _paced_hz);
     return _delta;
 }
 

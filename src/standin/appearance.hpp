@@ -6,7 +6,7 @@
 namespace tol {
 
 class Appearance {
-public:
+  public:
     // The race itself when it is one of the three factions, else "terran".
     static std::string faction_of(const std::string& race);
     // The hand weapon model of a class weapon for the race (a bundle's hand

@@ -238,8 +238,9 @@ TEST(Cooldowns, ReductionAndNoSecondUseWhileCooling) {
         const char* implant;
         bool dash;
     };
-    for (Case c : {Case{"blade_jab", 4.0, "cdr:3", false}, Case{"blade_jab", 4.0, "cdr:3,dash_cdr:4", false},
-                   Case{"blade_rush", 7.0, "cdr:3,dash_cdr:4", true}, Case{"blade_rush", 7.0, "dash_cdr:2", true}}) {
+    for (Case c :
+         {Case{"blade_jab", 4.0, "cdr:3", false}, Case{"blade_jab", 4.0, "cdr:3,dash_cdr:4", false},
+          Case{"blade_rush", 7.0, "cdr:3,dash_cdr:4", true}, Case{"blade_rush", 7.0, "dash_cdr:2", true}}) {
         Arena a("blade");
         a.hero->doll->gear["implant"] = {{"set", "acc"}, {"tier", 1}, {"o", c.implant}};
         a.hero->lock_target(a.enemy({30, 0}));

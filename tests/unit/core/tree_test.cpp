@@ -310,7 +310,8 @@ TEST_F(CoreTree, NamesStayUniqueAndLowestThroughChurn) {
     for (int step = 0; step < 3000; ++step) {
         const std::string base = bases[static_cast<std::size_t>(r.randi_range(0, 3))];
         const std::vector<Node*> kids = parent->get_children();
-        Node* some = kids.empty() ? nullptr : kids[static_cast<std::size_t>(r.randi_range(0, kids.size() - 1))];
+        Node* some =
+            kids.empty() ? nullptr : kids[static_cast<std::size_t>(r.randi_range(0, kids.size() - 1))];
         switch (r.randi_range(0, 5)) {
         case 0:
         case 1: {

@@ -360,8 +360,9 @@ TEST(HeroState, ClassSwitchShowsTheClassWeaponTheRaceHas) {
 
     // Models borrowed from the terran folder, tier art and a bundle's hand weapon.
     eng::test::TempDir dir;
-    for (const char* f : {"models/terran/weapons/katana_psi_t1.glb", "models/terran/weapons/sword_plasma.gltf",
-                          "models/solari/weapons/knuckles_plasma.glb"}) {
+    for (const char* f :
+         {"models/terran/weapons/katana_psi_t1.glb", "models/terran/weapons/sword_plasma.gltf",
+          "models/solari/weapons/knuckles_plasma.glb"}) {
         std::filesystem::create_directories((std::filesystem::path(dir.path) / f).parent_path());
         std::ofstream(std::filesystem::path(dir.path) / f) << "x";
     }

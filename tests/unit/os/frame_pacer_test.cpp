@@ -20,7 +20,8 @@ struct FakeLoop {
     int display_hz = 60;
     int sleeps = 0;
     // Sleeps wake a little late, as they do.
-    FramePacer pacer{[this] { return t; }, [this](double until) {
+    FramePacer pacer{[this] { return t; },
+                     [this](double until) {
                          ++sleeps;
                          if (until > t) t = until + 0.0005;
                      }};
@@ -34,8 +35,10 @@ struct FakeLoop {
         for (int i = 0; i < n; ++i) {
             pacer.begin();
             t += work;
-            if (swap_waits) t = (std::floor(t * display_hz + 1e-9) + 1.0) / display_hz;
-            else t += 0.0002;
+            if (swap_waits)
+                t = (std::floor(t * display_hz + 1e-9) + 1.0) / display_hz;
+            else
+                t += 0.0002;
             pacer.end();
         }
         return n / (t - from);
@@ -66,8 +69,8 @@ TEST(FramePacer, ASwapThatDoesNotWaitIsPacedToTheRefreshRateOnce) {
         EXPECT_EQ(loop.pacer.paced_hz(), c.paced_hz);
         int said = 0;
         for (const std::string& l : log.lines())
-            said += l.find("[pace] the swap does not wait: pacing to " + std::to_string(c.paced_hz) + " Hz") !=
-                    std::string::npos;
+            said += l.find("[pace] the swap does not wait: pacing to " + std::to_string(c.paced_hz) +
+                           " Hz") != std::string::npos;
         EXPECT_EQ(said, 1) << c.reported_hz;
     }
 }

@@ -61,7 +61,8 @@ TEST(GameDecoration, PropsStandOnTheirPointsInTheActorLayer) {
     for (std::size_t i = 0; i < props.size(); ++i) {
         EXPECT_EQ(props[i]->position(), scatter[i].pos);
         // Siblings number their names: "Rock", "Rock2", ...
-        EXPECT_TRUE(props[i]->name().starts_with(scatter[i].crystal ? "Crystal" : "Rock")) << props[i]->name();
+        EXPECT_TRUE(props[i]->name().starts_with(scatter[i].crystal ? "Crystal" : "Rock"))
+            << props[i]->name();
         EXPECT_EQ(props[i]->flip_h(), scatter[i].flip);
         ASSERT_TRUE(props[i]->texture());
         // Bottom edge 1 px below the point.
