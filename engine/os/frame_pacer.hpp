@@ -15,8 +15,9 @@ public:
 
   // Frames measured before deciding whether the swap waits.
   static constexpr int MEASURE_FRAMES = 30;
-  // Frames this much shorter than a refresh period mean the swap did not wait.
-  static constexpr double FAST_FRACTION = 0.9;
+  // Frames this much shorter than a refresh period mean the swap did not wait
+  // (a waiting swap averages the period; reported rates are rounded).
+  static constexpr double FAST_FRACTION = 0.95;
   static constexpr int DEFAULT_REFRESH_HZ = 60;
 
   FramePacer(); // the steady clock
