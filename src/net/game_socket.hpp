@@ -44,6 +44,10 @@ public:
     eng::Signal<const std::string&> stream_data;               // the stream message's JSON text
     eng::Signal<> closed;                                      // once per connection, never after close()
 
+    // Reads one frame as the socket's reader does when the server sends it
+    // (for feeding frames without a server: tests and the fuzz harness).
+    void receive(const std::string& text);
+
     int dropped_frames() const;
     const GameError& close_reason() const;  // why the last `closed` fired
 
