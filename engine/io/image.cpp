@@ -31,11 +31,17 @@ Image load_png_memory(const std::uint8_t* data, std::size_t size) {
     if (!data || size == 0 || size > 0x7FFFFFFF) return img;
     int w = 0, h = 0, n = 0;
     // A few header bytes can claim a huge picture (a run-length TGA of 107
-    // bytes decodes to 2056x65535); refuse what no texture could hold before
-    // decoding it.
+    // bytes decodes to 2056x65535), and stb fills missing data in rather than
+    // failing; refuse what no texture could hold, and more pixels than the
+    // bytes could carry, before decoding.
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w > MAX_IMAGE_SIDE ||
-        h > MAX_IMAGE_SIDE)
+        h > MAX_IMAGE_SIDE ||
+        static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > size * MAX_PIXELS_PER_BYTE)
         return img;
+    // stb 2.27 converts a 16-bit PNM's channels as if 8-bit and then reads
+    // twice the bytes it made: refuse those.
+    const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
+    if (pnm && stbi_is_16_bit_from_memory(data, static_cast<int>(size))) return img;
     stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) return img;
     if (w > 0 && h > 0) {

@@ -344,6 +344,35 @@ TEST(IoImage, OversizedImagesAreRefusedBeforeDecoding) {
     }
 }
 
+TEST(IoImage, PicturesLargerThanTheirBytesCanHoldAreRefused) {
+    // 47 bytes of run-length TGA claiming 16384x16384 pixels: stb fills the
+    // missing data in, which took 2 GB and half a minute.
+    const char raw[] =
+        "\x23\x00\x0a\xdf\x08\x08\x08\x08\x1a\x0a\x0d\x47\x00\x40\x00\x40\x08\x21\x08\xff\xff\x08\x08\x08"
+        "\x08\xff\x47\x49\x47\x49\xff\xff\xff\xff\x46\x39\xa0\x40\x2c\x5f\x20\x00\x00\x0a\x71\x00\x08";
+    const std::string tga(raw, sizeof(raw) - 1);
+    ASSERT_EQ(tga.size(), 47u);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size()).empty());
+    // A one-colour picture packs tightly and still loads.
+    Image flat(2048, 2048);
+    auto bytes = encode_png(flat);
+    Image back = load_png_memory(bytes.data(), bytes.size());
+    EXPECT_EQ(back.width, 2048) << bytes.size() << " bytes";
+}
+
+TEST(IoImage, SixteenBitPnmIsRefused) {
+    // The system's stb reads past its buffer on these (a PPM with maxval 2551).
+    const std::string ppm16("P6\n1 2\n2551 2\n255\n\x01\x02\x03\x04\x05\n\x01\x02\x03\x04\x05\x06", 30);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(ppm16.data()), ppm16.size()).empty());
+    const std::string pgm16("P5\n2 1\n65535\n\x01\x02\x03\x04", 17);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(pgm16.data()), pgm16.size()).empty());
+    // 8-bit ones still load.
+    const std::string pgm8("P5\n2 1\n255\n\x10\x20", 13);
+    Image g = load_png_memory(reinterpret_cast<const std::uint8_t*>(pgm8.data()), pgm8.size());
+    ASSERT_EQ(g.width, 2);
+    EXPECT_EQ(g.pixel(1, 0)[0], 0x20);
+}
+
 TEST_F(IoContent, ImagesThroughContentWarnOncePerMissingPath) {
     Image img = test_image(4, 4);
     fs::create_directories(pack1.path / "art");
