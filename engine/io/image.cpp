@@ -26,9 +26,35 @@ void Image::flip_vertical() {
     }
 }
 
+namespace {
+
+// stb 2.27 reads the numbers of a PNM header into an int without an overflow
+// check; none of a picture we take has more than 9 digits.
+bool pnm_numbers_fit(const std::uint8_t* d, std::size_t n) {
+    auto space = [](std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 2;
+    for (int number = 0; number < 3; ++number) {
+        while (i < n && (space(d[i]) || d[i] == '#')) {
+            if (d[i] == '#')
+                while (i < n && d[i] != '\n' && d[i] != '\r') ++i;
+            else
+                ++i;
+        }
+        std::size_t start = i;
+        while (i < n && d[i] >= '0' && d[i] <= '9') ++i;
+        if (i - start > 9) return false;
+        if (i == start) break; // stb reads no further numbers
+    }
+    return true;
+}
+
+} // namespace
+
 Image load_png_memory(const std::uint8_t* data, std::size_t size) {
     Image img;
     if (!data || size == 0 || size > 0x7FFFFFFF) return img;
+    const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
+    if (pnm && !pnm_numbers_fit(data, size)) return img;
     int w = 0, h = 0, n = 0;
     // A few header bytes can claim a huge picture (a run-length TGA of 107
     // bytes decodes to 2056x65535), and stb fills missing data in rather than
@@ -40,7 +66,6 @@ Image load_png_memory(const std::uint8_t* data, std::size_t size) {
         return img;
     // stb 2.27 converts a 16-bit PNM's channels as if 8-bit and then reads
     // twice the bytes it made: refuse those.
-    const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
     if (pnm && stbi_is_16_bit_from_memory(data, static_cast<int>(size))) return img;
     stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) return img;
