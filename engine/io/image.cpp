@@ -48,6 +48,22 @@ bool pnm_numbers_fit(const std::uint8_t* d, std::size_t n) {
     return true;
 }
 
+// stb reserves room for what a PNG chunk claims (up to 4 GB) before it finds
+// the bytes missing and fails; refuse such a file first. Past IEND nothing
+// is read, so its own length does not matter.
+bool png_chunks_fit(const std::uint8_t* d, std::size_t n) {
+    auto be32 = [&](std::size_t at) {
+        return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3];
+    };
+    for (std::size_t at = 8; at + 8 <= n;) {
+        std::uint64_t len = be32(at);
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0) break;
+        if (len > n - at - 8) return false;
+        at += 12 + len;
+    }
+    return true;
+}
+
 } // namespace
 
 Image load_png_memory(const std::uint8_t* data, std::size_t size) {
@@ -55,6 +71,8 @@ Image load_png_memory(const std::uint8_t* data, std::size_t size) {
     if (!data || size == 0 || size > 0x7FFFFFFF) return img;
     const bool pnm = size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
     if (pnm && !pnm_numbers_fit(data, size)) return img;
+    const bool png = size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0;
+    if (png && !png_chunks_fit(data, size)) return img;
     int w = 0, h = 0, n = 0;
     // A few header bytes can claim a huge picture (a run-length TGA of 107
     // bytes decodes to 2056x65535), and stb fills missing data in rather than

@@ -1,6 +1,7 @@
 // Content lookup with overlays, the per-user folder, atomic files and PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -358,6 +359,22 @@ TEST(IoImage, PicturesLargerThanTheirBytesCanHoldAreRefused) {
     auto bytes = encode_png(flat);
     Image back = load_png_memory(bytes.data(), bytes.size());
     EXPECT_EQ(back.width, 2048) << bytes.size() << " bytes";
+}
+
+TEST(IoImage, PngChunksLongerThanTheFileAreRefusedButIendIsNeverRead) {
+    const Image img = test_image(4, 4);
+    const auto good = encode_png(img);
+    auto set_length = [&](const char* type, std::uint32_t len) {
+        auto bytes = good;
+        auto at = std::search(bytes.begin(), bytes.end(), type, type + 4) - bytes.begin();
+        for (int i = 0; i < 4; ++i) bytes[std::size_t(at - 4 + i)] = std::uint8_t(len >> (24 - 8 * i));
+        return bytes;
+    };
+    // stb would first reserve a gigabyte for this one.
+    auto idat = set_length("IDAT", 0x40000000u);
+    EXPECT_TRUE(load_png_memory(idat.data(), idat.size()).empty());
+    auto iend = set_length("IEND", 1000);
+    EXPECT_EQ(load_png_memory(iend.data(), iend.size()).rgba, img.rgba);
 }
 
 TEST(IoImage, SixteenBitPnmIsRefused) {
