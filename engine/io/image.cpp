@@ -36,12 +36,14 @@ bool pnm_numbers_fit(const std::uint8_t* d, std::size_t n) {
     for (int number = 0; number < 3; ++number) {
         while (i < n && (space(d[i]) || d[i] == '#')) {
             if (d[i] == '#')
-                while (i < n && d[i] != '\n' && d[i] != '\r') ++i;
+                while (i < n && d[i] != '\n' && d[i] != '\r')
+                    ++i;
             else
                 ++i;
         }
         std::size_t start = i;
-        while (i < n && d[i] >= '0' && d[i] <= '9') ++i;
+        while (i < n && d[i] >= '0' && d[i] <= '9')
+            ++i;
         if (i - start > 9) return false;
         if (i == start) break; // stb reads no further numbers
     }
@@ -53,7 +55,8 @@ bool pnm_numbers_fit(const std::uint8_t* d, std::size_t n) {
 // is read, so its own length does not matter.
 bool png_chunks_fit(const std::uint8_t* d, std::size_t n) {
     auto be32 = [&](std::size_t at) {
-        return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3];
+        return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 |
+               d[at + 3];
     };
     for (std::size_t at = 8; at + 8 <= n;) {
         std::uint64_t len = be32(at);

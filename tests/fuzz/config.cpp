@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cfg.set_int("kept", "k", 7);
     std::string err = cfg.parse(text);
     if (!err.empty()) {
-        if (cfg.get_int("kept", "k") != 7 || cfg.sections().size() != 1) fail("a broken file changed the contents", err);
+        if (cfg.get_int("kept", "k") != 7 || cfg.sections().size() != 1)
+            fail("a broken file changed the contents", err);
         return 0;
     }
     for (auto& s : cfg.sections()) {

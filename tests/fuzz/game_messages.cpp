@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int before = rx.socket.dropped_frames() + rx.delivered;
     rx.socket.receive(text);
-    if (rx.socket.dropped_frames() + rx.delivered != before + 1) fail("a frame neither delivered once nor dropped");
+    if (rx.socket.dropped_frames() + rx.delivered != before + 1)
+        fail("a frame neither delivered once nor dropped");
 
     for (int status : {200, 400, 401, 404, 500}) {
         tol::GameError e = tol::error_from_http(status, "Reason", text);

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    for (std::size_t i = 0; i < scene->nodes.size(); ++i) scene->path_of(static_cast<int>(i));
+    for (std::size_t i = 0; i < scene->nodes.size(); ++i)
+        scene->path_of(static_cast<int>(i));
     std::unique_ptr<eng::Node3D> root = scene->instance();
     if (!root) {
         std::fprintf(stderr, "a loaded model gives no instance\n");

@@ -1,7 +1,7 @@
 // Fuzz harness: the HTTP response reader as the client runs it: the header
 // first (a declared length above the limit stops there), then the body under
 // the same limit, over Beast's in-memory test stream that ends after the input.
-#include <utility>  // before any Asio header (Boost 1.74 + C++20)
+#include <utility> // before any Asio header (Boost 1.74 + C++20)
 
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/_experimental/test/stream.hpp>
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     eng::net::HttpResponse r;
     r.status = res.result_int();
     r.reason = std::string(res.reason());
-    for (auto& f : res) r.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+    for (auto& f : res)
+        r.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
     r.body = std::move(res.body());
     return 0;
 }

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (static_cast<std::size_t>(w) * h <= 4096) {
         std::vector<std::uint8_t> png = eng::encode_png(img);
         eng::Image back = eng::load_png_memory(png.data(), png.size());
-        if (back.width != w || back.height != h || back.rgba != img.rgba) fail("the PNG written does not read back", w, h);
+        if (back.width != w || back.height != h || back.rgba != img.rgba)
+            fail("the PNG written does not read back", w, h);
     }
     return 0;
 }

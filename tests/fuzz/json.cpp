@@ -29,7 +29,8 @@ void read_all(const eng::Json& j) {
             read_all(v);
         }
     } else if (j.is_array()) {
-        for (auto& v : j) read_all(v);
+        for (auto& v : j)
+            read_all(v);
     }
     eng::jget(j, "id");
     eng::jhas(j, "");

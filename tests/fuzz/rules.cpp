@@ -24,7 +24,8 @@ fuzz::ScratchDir& root() {
 // A full armour set and accessories, as a hero might wear them.
 Json worn_gear() {
     Json gear = Json::object();
-    for (auto& slot : tol::ClassData::ARMOUR_SLOTS) gear[slot] = {{"set", "x"}, {"tier", 3}, {"o", ""}};
+    for (auto& slot : tol::ClassData::ARMOUR_SLOTS)
+        gear[slot] = {{"set", "x"}, {"tier", 3}, {"o", ""}};
     gear["ring"] = {{"set", "acc"}, {"tier", 2}};
     return gear;
 }
@@ -43,7 +44,8 @@ void class_queries() {
         ClassData::get_class_def(cls);
         ClassData::actives(cls);
         ClassData::passives(cls);
-        if (ClassData::default_loadout(cls).size() != static_cast<std::size_t>(ClassData::bar_size())) std::abort();
+        if (ClassData::default_loadout(cls).size() != static_cast<std::size_t>(ClassData::bar_size()))
+            std::abort();
         for (int tier = -1; tier <= 6; ++tier) {
             ClassData::gear_attack_rate(cls, tier);
             ClassData::hit_scale(cls, tier);
@@ -67,29 +69,36 @@ void option_queries() {
     GearOptions::data();
     const int max = GearOptions::max_options();
     eng::Rng rng(7);
-    for (int i = 0; i < 4; ++i) GearOptions::roll_tier(rng);
+    for (int i = 0; i < 4; ++i)
+        GearOptions::roll_tier(rng);
     std::vector<std::string> slots{"weapon", "ring", "chest", "helmet"};
-    for (auto& [slot, keys] : eng::jget(GearOptions::data(), "pools").items()) slots.push_back(slot);
+    for (auto& [slot, keys] : eng::jget(GearOptions::data(), "pools").items())
+        slots.push_back(slot);
     Json gear = worn_gear();
     for (auto& slot : slots) {
         for (const char* rank : {"regular", "elite", "boss"}) {
             tol::OptionString o = GearOptions::roll(slot, rank, rng);
             tol::OptionList list = GearOptions::parse(o, slot);
             if (static_cast<int>(list.size()) > max) std::abort();
-            for (int i = -1; i <= static_cast<int>(list.size()); ++i) GearOptions::reroll(o, slot, i, rng);
+            for (int i = -1; i <= static_cast<int>(list.size()); ++i)
+                GearOptions::reroll(o, slot, i, rng);
             gear["chest"]["o"] = o;
-            for (auto& e : list) GearOptions::stat(gear, o, e.key);
+            for (auto& e : list)
+                GearOptions::stat(gear, o, e.key);
         }
         for (auto& key : GearOptions::pool(slot)) {
             GearOptions::stat_name(key);
-            for (int tier = 0; tier <= 6; ++tier) GearOptions::value_text(key, tier);
+            for (int tier = 0; tier <= 6; ++tier)
+                GearOptions::value_text(key, tier);
         }
     }
     for (auto& [key, st] : eng::jget(GearOptions::data(), "stats").items()) {
-        for (int tier = 1; tier <= 5; ++tier) GearOptions::value_text(key, tier);
+        for (int tier = 1; tier <= 5; ++tier)
+            GearOptions::value_text(key, tier);
         GearOptions::stat(gear, key + ":3," + key + ":9,:2,,", key);
     }
-    for (const char* rank : {"regular", "elite", "boss", ""}) GearOptions::stone_drop(rank);
+    for (const char* rank : {"regular", "elite", "boss", ""})
+        GearOptions::stone_drop(rank);
 }
 
 } // namespace

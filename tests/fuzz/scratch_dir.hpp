@@ -10,7 +10,7 @@
 namespace fuzz {
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::temp_directory_path(ec);

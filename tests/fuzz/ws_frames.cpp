@@ -3,7 +3,7 @@
 // input arrives as the server's raw bytes, the server hangs up, and the client
 // reads messages (with the client's frame limit and text mode) until the
 // stream ends or fails.
-#include <utility>  // before any Asio header (Boost 1.74 + C++20)
+#include <utility> // before any Asio header (Boost 1.74 + C++20)
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/write.hpp>
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::fprintf(stderr, "a message above the frame limit\n");
                 std::abort();
             }
-            std::string text = beast::buffers_to_string(buf.data());  // what the socket hands on
+            std::string text = beast::buffers_to_string(buf.data()); // what the socket hands on
             buf.consume(buf.size());
             read_next();
         });

@@ -116,11 +116,13 @@ TEST(Vorbis, AForgedLengthIsOnlyAHint) {
     for (std::size_t at = 0; at + 27 <= b.size();) {
         last = at;
         std::size_t head = 27 + b[at + 26], body = 0;
-        for (std::size_t i = 0; i < b[at + 26]; ++i) body += b[at + 27 + i];
+        for (std::size_t i = 0; i < b[at + 26]; ++i)
+            body += b[at + 27 + i];
         at += head + body;
     }
     const std::uint64_t claim = std::uint64_t(1) << 62;
-    for (int i = 0; i < 8; ++i) b[last + 6 + i] = std::uint8_t(claim >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        b[last + 6 + i] = std::uint8_t(claim >> (8 * i));
     ogg_page page{b.data() + last, 27 + long(b[last + 26]), nullptr, 0};
     page.body = page.header + page.header_len;
     page.body_len = long(b.size() - last) - page.header_len;

@@ -367,7 +367,8 @@ TEST(IoImage, PngChunksLongerThanTheFileAreRefusedButIendIsNeverRead) {
     auto set_length = [&](const char* type, std::uint32_t len) {
         auto bytes = good;
         auto at = std::search(bytes.begin(), bytes.end(), type, type + 4) - bytes.begin();
-        for (int i = 0; i < 4; ++i) bytes[std::size_t(at - 4 + i)] = std::uint8_t(len >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[std::size_t(at - 4 + i)] = std::uint8_t(len >> (24 - 8 * i));
         return bytes;
     };
     // stb would first reserve a gigabyte for this one.
