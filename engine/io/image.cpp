@@ -67,6 +67,44 @@ bool png_chunks_fit(const std::uint8_t* d, std::size_t n) {
     return true;
 }
 
+// stb 2.27 takes a JPEG Huffman table whose sixteen counts add up past 256
+// and writes past its arrays. Walks the markers as stb meets them (fill
+// bytes, stuffed and restart bytes in the scans skipped) and refuses such a
+// table; a DHT segment is read table by table for as long as its length lasts.
+bool jpeg_tables_fit(const std::uint8_t* d, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n && d[i] == 0xFF)
+        ++i;
+    if (i == 0 || i >= n || d[i] != 0xD8) return true; // no JPEG
+    ++i;
+    while (i + 1 < n) {
+        const std::uint8_t m = d[i + 1];
+        if (d[i] != 0xFF || m == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            i += 2;
+            continue;
+        }
+        if (m == 0xD9 || i + 4 > n) break;
+        const std::size_t len = std::size_t(d[i + 2]) << 8 | d[i + 3];
+        if (m == 0xC4) {
+            long left = long(len) - 2;
+            for (std::size_t t = i + 4; left > 0 && t + 17 <= n;) {
+                unsigned total = 0;
+                for (std::size_t k = 1; k <= 16; ++k)
+                    total += d[t + k];
+                if (total > 256) return false;
+                left -= 17 + long(total);
+                t += 17 + total;
+            }
+        }
+        i += 2 + len;
+    }
+    return true;
+}
+
 } // namespace
 
 Image load_png_memory(const std::uint8_t* data, std::size_t size) {
@@ -76,6 +114,7 @@ Image load_png_memory(const std::uint8_t* data, std::size_t size) {
     if (pnm && !pnm_numbers_fit(data, size)) return img;
     const bool png = size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0;
     if (png && !png_chunks_fit(data, size)) return img;
+    if (!jpeg_tables_fit(data, size)) return img;
     int w = 0, h = 0, n = 0;
     // A few header bytes can claim a huge picture (a run-length TGA of 107
     // bytes decodes to 2056x65535), and stb fills missing data in rather than

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stb_image_write.h>
+
 #include "engine/core/log.hpp"
 #include "engine/io/io.hpp"
 #include "support/temp_dir.hpp"
@@ -376,6 +378,28 @@ TEST(IoImage, PngChunksLongerThanTheFileAreRefusedButIendIsNeverRead) {
     EXPECT_TRUE(load_png_memory(idat.data(), idat.size()).empty());
     auto iend = set_length("IEND", 1000);
     EXPECT_EQ(load_png_memory(iend.data(), iend.size()).rgba, img.rgba);
+}
+
+TEST(IoImage, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+    // The system's stb writes past a table's arrays for these.
+    const char raw[] =
+        "\xff\xff\xd8\xff\xe5\x00\x02\x03\x00\x01\x00\x00\x00\x00\x00\x00\x00\xff\xc4\xff\x03\x00\x01\x00"
+        "\x00\x00\x00\x00\x7d\xff\xff\xff\xff\x4e\x43\x45\x0a\x46\x4f\x52\x4d\x41\x44\x3d\x72\x6c\x65\x5f"
+        "\x72\xff\x7d\xff\xff\xff\x17\x00";
+    const std::string bad(raw, sizeof(raw) - 1);
+    ASSERT_EQ(bad.size(), 56u);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()).empty());
+    // An ordinary JPEG, tables and scan, still loads.
+    const Image img = test_image(16, 8);
+    std::vector<std::uint8_t> jpg;
+    auto append = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+        out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    };
+    ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpg, 16, 8, 4, img.rgba.data(), 90));
+    Image back = load_png_memory(jpg.data(), jpg.size());
+    EXPECT_EQ(back.width, 16);
+    EXPECT_EQ(back.height, 8);
 }
 
 TEST(IoImage, SixteenBitPnmIsRefused) {
