@@ -16,10 +16,11 @@ class Graphics : public eng::Node {
     void apply_world() { ++applied; }
     int applied = 0;
     // The map whose world look applies; the ground cover multiplier (no
-    // presets yet, so always the middle one).
+    // presets yet: the middle one unless a test sets another).
     void set_map(const std::string& id) { map_id = id; }
     std::string map_id;
-    double cover_mult() const { return 1.0; }
+    double cover = 1.0;
+    double cover_mult() const { return cover; }
 
     // What the settings store asked for, in order ("load_from", "apply",
     // "apply_aa_to", "apply_window <mode> <res>").

@@ -160,11 +160,8 @@ std::string MapBuilder::model_path(const std::string& id, glm::vec2 pos) {
 }
 
 eng::ModelSceneRef MapBuilder::_load(const std::string& path) {
-    if (path.empty()) return nullptr;
-    eng::ModelSceneRef s = eng::ModelImport::load(path);
-    if (!s && _failed.insert(path).second)
-        eng::warn(eng::format("map %s: model %s does not load", map_id.c_str(), path.c_str()));
-    return s;
+    // The model cache warns once for a file that is missing or broken.
+    return path.empty() ? nullptr : eng::ModelImport::load(path);
 }
 
 eng::Color MapBuilder::_tint_for(const std::string& id) const {

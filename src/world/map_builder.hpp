@@ -124,7 +124,6 @@ class MapBuilder {
     std::map<std::string, std::vector<MeshPart>> _parts_cache;
     std::map<std::string, bool> _fade_cache;
     std::map<std::string, eng::MaterialRef> _mat_cache;
-    std::set<std::string> _failed;
     std::vector<std::pair<int, int>> _cell_order;
 };
 
