@@ -95,6 +95,20 @@ std::string file_name_lower(const std::string& path) {
     return name;
 }
 
+// A swaying body needs an outline shell that bends with it, so a shared
+// outline gives way to its own one carrying the same sway.
+void sway_outline(const MaterialRef& m, double amount) {
+    auto ink = m->get_meta_as<MaterialRef>("ink");
+    if (!ink) return;
+    const std::string kind = m->get_meta_as<std::string>("ink_kind", "actor");
+    auto shared = look().ink_shared.find(kind);
+    if (shared == look().ink_shared.end() || shared->second != ink) return;
+    MaterialRef own = World3DView::chain_ink(m, kind, true, ink->next_pass());
+    own->set_uniform("sway", amount * World3DView::wind);
+    look().sway.push_back({own, amount});
+    if (kind == "prop_fade") World3DView::register_fade(own);
+}
+
 } // namespace
 
 void World3DView::set_ground(const eng::TextureRef& tex, const eng::Rect2& rect, float tile_m) {
@@ -289,6 +303,7 @@ double World3DView::register_sway(const MaterialRef& m, const std::string& path)
         if (name.find(word) != std::string::npos) {
             m->set_uniform("sway", amount * wind);
             look().sway.push_back({m, amount});
+            sway_outline(m, amount);
             return amount;
         }
     return 0.0;

@@ -88,6 +88,24 @@ TEST_F(WorldLook, SwayByTheFirstWordOfTheFileNameAndTheWind) {
     EXPECT_FLOAT_EQ(later->uniform_as<float>("sway"), 0.0f); // the current wind
     World3DView::set_wind(1.0);
     EXPECT_NEAR(later->uniform_as<float>("sway"), 0.07f, 1e-6);
+    // An outlined plant gets an outline of its own that bends with it.
+    World3DView::set_ink_level(2);
+    auto plant = unlit(), rock = unlit();
+    const eng::MaterialRef shared = World3DView::chain_ink(plant, "prop");
+    World3DView::chain_ink(rock, "prop");
+    World3DView::register_sway(plant, "fern.glb");
+    World3DView::register_sway(rock, "rock.glb");
+    EXPECT_EQ(rock->next_pass(), shared);
+    ASSERT_TRUE(plant->next_pass());
+    EXPECT_NE(plant->next_pass(), shared);
+    EXPECT_NEAR(plant->next_pass()->uniform_as<float>("sway"), 0.07f, 1e-6);
+    EXPECT_FLOAT_EQ(shared->uniform_as<float>("sway"), 0.0f);
+    World3DView::set_ink_level(1);
+    EXPECT_FALSE(plant->next_pass());
+    World3DView::set_ink_level(2);
+    World3DView::set_wind(0.0);
+    EXPECT_FLOAT_EQ(plant->next_pass()->uniform_as<float>("sway"), 0.0f);
+    World3DView::set_wind(1.0);
 }
 
 TEST_F(WorldLook, PropShadowsAreScaledInTheirOwnAxesThenTurned) {
