@@ -51,10 +51,13 @@ class MapFixture : public ::testing::Test {
         m.boxes[0].size = {w, h, d};
         return m;
     }
-    void picture(const std::string& rel, int w = 8, int h = 8) {
+    // A w x h picture of one grey.
+    void picture(const std::string& rel, int w = 8, int h = 8, std::uint8_t grey = 150) {
         std::filesystem::path p = dir.path / rel;
         std::filesystem::create_directories(p.parent_path());
         eng::Image img(w, h);
+        for (std::size_t i = 0; i < img.rgba.size(); ++i)
+            img.rgba[i] = i % 4 == 3 ? 255 : grey;
         ASSERT_EQ(eng::save_png(p.string(), img), "");
     }
     // Builds map `id` into the view; the deferred work (prop shadows) runs.
