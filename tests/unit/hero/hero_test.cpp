@@ -79,6 +79,19 @@ TEST(HeroMove, ClampedIntoBoundsAndKeysIgnoredWhileTyping) {
     EXPECT_EQ(a.hero->move_input(), glm::vec2(-1, 0));
 }
 
+TEST(HeroMove, MapBlockersStopTheHero) {
+    Actors a;
+    tol::MapBuilder map;
+    map._add_blocker("crate", {5, 0}, 0.0, {1.0f, 1.0f}); // one circle of 0.85 m at x = 5 m
+    a.hero->map = &map;
+    a.hero->set_position({0, 0});
+    a.driver.press_key(Key::D);
+    a.step(3.0);
+    // Held at the circle's edge plus the hero's body of 0.4 m.
+    EXPECT_NEAR(a.hero->position().x / 24.0f, 5.0f - 1.25f, 0.05f);
+    a.hero->map = nullptr;
+}
+
 TEST(HeroMove, KeysOverrideTheStickAndAWeakStickStillCreeps) {
     Actors a;
     auto* stick = a.driver.root()->add<tol::Joystick>();
