@@ -78,6 +78,11 @@ glm::vec3 triple(const Json& v, glm::vec3 def) {
     return glm::vec3(eng::as_num(v[0]), eng::as_num(v[1]), eng::as_num(v[2]));
 }
 
+// Monster ids are compared as text, so a numeric id still matches.
+std::string id_text(const Json& v) {
+    return v.is_number() ? v.dump() : eng::as_str(v, "");
+}
+
 std::optional<eng::Color> colour(const Json& v) {
     eng::Color c;
     if (v.is_string() && eng::Color::parse(v.get<std::string>(), c)) return c;
@@ -140,7 +145,7 @@ MapLayout MapLayout::parse(const Json& j, const std::string& map_id) {
     m.respawn = points(eng::jget(j, "respawn"));
     for (const Json& e : list(j, "monster_catalog")) {
         MonsterCatalogEntry c;
-        c.id = eng::jstr(e, "id");
+        c.id = id_text(eng::jget(e, "id"));
         c.name = eng::jstr(e, "name");
         if (eng::jget(e, "level").is_number()) c.level = whole(eng::jget(e, "level"), 1);
         c.attack = eng::jstr(e, "attack", "melee");
@@ -148,7 +153,7 @@ MapLayout MapLayout::parse(const Json& j, const std::string& map_id) {
         m.monster_catalog.push_back(std::move(c));
     }
     for (const Json& e : list(j, "spawns"))
-        m.spawns.push_back({eng::jstr(e, "id"), eng::jstr(e, "monster"), eng::jstr(e, "zone"),
+        m.spawns.push_back({eng::jstr(e, "id"), id_text(eng::jget(e, "monster")), eng::jstr(e, "zone"),
                             pair(eng::jget(e, "pos")), eng::jnum(e, "radius"),
                             whole(eng::jget(e, "count"), 6)});
     for (const Json& e : list(j, "zones")) {

@@ -168,7 +168,7 @@ TEST_F(MapQueries, StartPositionBoundsSpawnsAndMonsterLookups) {
     json("data/map_town.json", Json::parse(R"({"size": [300, 200], "town": {"center": [10, 20], "radius": 12},
             "respawn": [[5, 5]],
             "monster_catalog": [{"id": "crab", "attack": "ranged", "rank": "elite"}, {"id": "crab", "attack": "caster"},
-                                {"id": "slug"}],
+                                {"id": "slug"}, {"id": 7, "rank": "boss"}],
             "spawns": [{"id": "g1", "monster": "crab", "pos": [0, 0], "radius": 10, "zone": "z1"},
                        {"id": "g2", "monster": "slug", "pos": [100, 0], "radius": 5}],
             "npcs": [{"id": "smith", "pos": [40, 40]}]})"));
@@ -193,6 +193,7 @@ TEST_F(MapQueries, StartPositionBoundsSpawnsAndMonsterLookups) {
     EXPECT_EQ(map.monster_attack("slug"), "melee");
     EXPECT_EQ(map.monster_attack("ghost"), "");
     EXPECT_EQ(map.monster_rank("ghost"), "regular");
+    EXPECT_EQ(map.monster_rank("7"), "boss");
     // The NPC stands in a circle of 0.5 m.
     ASSERT_EQ(map.circles().size(), 1u);
     EXPECT_EQ(map.circles()[0].c, glm::vec2(40, 40));
