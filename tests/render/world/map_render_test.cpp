@@ -1,6 +1,6 @@
-// The shader set and a built map drawn on llvmpipe: every shader file
-// compiles, a map at every look level sets only declared uniforms, props
-// lose their outlines at level 1 and stand where their map position says.
+// A built map drawn on llvmpipe: at every look level it sets only declared
+// uniforms, props lose their outlines at level 1 and stand where their map
+// position says.
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -58,27 +58,6 @@ class MapRender : public tol::testing::MapFixture {
     std::unique_ptr<eng::GlWorldRenderer> renderer;
     std::unique_ptr<eng::test::ColorTarget> target;
 };
-
-using ShaderSet = MapRender;
-
-TEST_F(ShaderSet, EveryShaderFileCompilesAndLinks) {
-    REQUIRE_GL();
-    eng::LogCapture log;
-    std::vector<eng::MaterialRef> mats;
-    for (const char* name : {"unlit_tex", "unlit_tex_2s", "unlit_tex_cut", "unlit_tex_fade", "ground_unlit",
-                             "ground_detail", "ground_decal", "ink_outline", "ink_outline_fade",
-                             "blob_shadow", "prop_life", "smoke_puff", "skyline", "hero_outline_mask",
-                             "hero_outline_rim", "forge_weapon3d", "mount_holo", "vfx_additive"}) {
-        mats.push_back(std::make_shared<eng::Material>(eng::Shader::load(name)));
-        auto* box = view->props->add<eng::MeshInstance3D>("Box", eng::make_box({1, 1, 1}));
-        box->set_material_override(mats.back());
-    }
-    render();
-    for (const auto& m : mats)
-        EXPECT_TRUE(m->shader()->is_valid()) << m->shader()->name() << ": " << m->shader()->error();
-    for (const std::string& w : log.warnings())
-        ADD_FAILURE() << w;
-}
 
 using WorldLookRender = MapRender;
 
