@@ -94,7 +94,8 @@ TEST_F(WorldLookRender, AMapAtEveryLookLevelSetsOnlyDeclaredUniforms) {
             World3DView::set_wind(ink == 1 ? 0.0 : 1.0);
             view->_update_blobs();
             view->_update_fade();
-            render();
+            const eng::Image img = render();
+            if (ink == 2 && shadow == 2) eng::save_png(eng::test::out_path("world_map_look.png"), img);
         }
     for (const std::string& w : log.warnings())
         ADD_FAILURE() << w;
