@@ -4,6 +4,8 @@
 // background and the inset preview box stand in.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../../unit/front/front_fixture.hpp"
 #include "../../unit/window_kit/kit_fixture.hpp"
 #include "engine/canvas/canvas_view.hpp"
@@ -94,6 +96,48 @@ TEST_F(FrontEndPage, KnownStageFillsTheScreenAndNoArtFallsBack) {
     EXPECT_FALSE(near(at(q.x, q.y), {5, 6, 15}, 2));
     // The logo is the text, and the toggles carry no card icons.
     EXPECT_FALSE(f->parts.buttons.at("Solari")->icon());
+}
+
+TEST_F(FrontEndPage, EveryPageFitsTheWindow) {
+    tol::Launch::reset();
+    tol::Launch::debug_build = true;
+    show({"--front-create"});
+    f->hero = fronttest::card(true, "solari", "arccaster");
+    f->hero.name = "Quillon_the_2nd";
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+    };
+    const Case cases[] = {
+        {"busy", [&] { f->show_busy("Connecting to 127.0.0.1:7350 ..."); }},
+        {"login",
+         [&] { f->show_login("This account is banned. If you think this is a mistake, contact us."); }},
+        {"signup", [&] { f->show_signup(); }},
+        {"server", [&] { f->show_server(); }},
+        {"select", [&] { f->show_select(); }},
+        {"create", [&] { f->show_create(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.build();
+        for (int i = 0; i < 2; ++i)
+            tree.frame(1.0 / 60.0);
+        if (eng::Gui* g = eng::Gui::find(&tree)) g->update_layout();
+        render();
+        save(std::string("front_") + c.name + ".png");
+        EXPECT_EQ(f->page, c.name);
+        // The card and every control on it stay inside the window.
+        const eng::Rect2 card = f->parts.card->parent_control()->screen_rect();
+        EXPECT_GE(card.position.x, 0.0f);
+        EXPECT_GE(card.position.y, 0.0f);
+        EXPECT_LE(card.position.x + card.size.x, float(W) + 0.5f);
+        EXPECT_LE(card.position.y + card.size.y, float(H) + 0.5f);
+        for (const auto& [text, b] : f->parts.buttons) {
+            const eng::Rect2 r = b->screen_rect();
+            EXPECT_LE(r.position.y + r.size.y, card.position.y + card.size.y) << text;
+        }
+    }
+    tol::Launch::debug_build = false;
 }
 
 } // namespace
