@@ -1,6 +1,6 @@
 // The tolmeric binary's front end: the create page without a server, the
-// start against the test server program, a chosen race on the stage, and
-// offline play that never shows a page.
+// start against the test server program with and without a stored login, a
+// chosen race on the stage, and offline play that never shows a page.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,7 +11,10 @@
 #include <string>
 
 #include "engine/io/io.hpp"
+#include "engine/net/net.hpp"
+#include "net/account.hpp"
 #include "support/game_binary.hpp"
+#include "support/online_state.hpp"
 #include "support/test_server_process.hpp"
 
 namespace fs = std::filesystem;
@@ -65,6 +68,35 @@ TEST_F(FrontEndRun, ConnectsThenAsksForALoginAgainstTheTestServer) {
     const std::size_t busy = find(r.output, "[front] page busy");
     ASSERT_NE(busy, std::string::npos) << r.output;
     EXPECT_NE(find(r.output, "[front] page login", busy), std::string::npos) << r.output;
+    EXPECT_TRUE(server.stop());
+}
+
+TEST_F(FrontEndRun, AStoredLoginResumesToTheHeroAgainstTheTestServer) {
+    const std::string exe = eng::test::TestServerProcess::program();
+    if (exe.empty() || !fs::exists(exe)) GTEST_SKIP() << "the test server program is not built";
+    const std::string key = "e2e" + std::to_string(::getpid());
+    eng::test::TestServerProcess server;
+    const int port = server.start(exe, key);
+    ASSERT_GT(port, 0);
+    std::ofstream(dir / "user" / "server.json") << R"({"key": ")" << key << R"("})";
+    const std::string at = "--server=127.0.0.1:" + std::to_string(port);
+    {
+        // An account with a hero and its stored login, made the way the program makes them.
+        eng::test::OnlineState state((dir / "user").string());
+        tol::Launch::set_user_args({at});
+        auto up = tol::Account::sign_up("ava@example.com", "correct horse", "correct horse");
+        ASSERT_TRUE(eng::net::poll_until([&] { return up.is_ready(); }, 10));
+        ASSERT_EQ(up.value(), "");
+        auto made = tol::Account::create_hero("Nova_1", "zyra", "medic");
+        ASSERT_TRUE(eng::net::poll_until([&] { return made.is_ready(); }, 10));
+        ASSERT_EQ(made.value().error, "");
+    }
+    RunResult r = run("--front " + at);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const std::size_t busy = find(r.output, "[front] page busy");
+    ASSERT_NE(busy, std::string::npos) << r.output;
+    EXPECT_NE(find(r.output, "[front] page select", busy), std::string::npos) << r.output;
+    EXPECT_EQ(find(r.output, "[front] page login"), std::string::npos) << r.output;
     EXPECT_TRUE(server.stop());
 }
 
