@@ -98,8 +98,14 @@ void FrontEnd::_ready() {
 
 void FrontEnd::_process(double delta) {
     if (!shown) return;
+    // A page that outgrows the area (a long error line) shrinks the scale; one
+    // that needs less keeps it until the next page, so wrapped text that gets
+    // shorter at the new width cannot make the scale swing back and forth.
     const glm::vec2 need = parts.page ? parts.page->get_combined_minimum_size() : glm::vec2(0.0f);
-    if (eng::CanvasView::size() != _laid_out || need != _laid_need) layout();
+    const glm::vec2 area = _root ? _root->size() : glm::vec2(0.0f);
+    if (eng::CanvasView::size() != _laid_out || _page_serial != _laid_page || need.x > area.x + 0.5f ||
+        need.y > area.y + 0.5f)
+        layout();
     if (_shot_path.empty()) return;
     _shot_clock += delta;
     if (_shot_clock <= _shot_delay) return;
@@ -110,9 +116,10 @@ void FrontEnd::_process(double delta) {
 
 void FrontEnd::layout() {
     _laid_out = eng::CanvasView::size();
-    _laid_need = parts.page ? parts.page->get_combined_minimum_size() : glm::vec2(0.0f);
+    _laid_page = _page_serial;
+    const glm::vec2 need = parts.page ? parts.page->get_combined_minimum_size() : glm::vec2(0.0f);
     // As large as the window allows while the whole page still fits.
-    const glm::vec2 fit = glm::max(glm::vec2(FIT_W, FIT_H), _laid_need);
+    const glm::vec2 fit = glm::max(glm::vec2(FIT_W, FIT_H), need);
     const float s = std::max(0.1f, std::min(_laid_out.x / fit.x, _laid_out.y / fit.y));
     set_scale(glm::vec2(s));
     if (!_root) return;

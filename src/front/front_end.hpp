@@ -149,7 +149,9 @@ class FrontEnd : public eng::CanvasLayer {
     std::unique_ptr<FrontAccount> _account;
     eng::Control* _root = nullptr;
     eng::ColorRect* _background = nullptr;
-    glm::vec2 _laid_out{-1.0f}, _laid_need{-1.0f};
+    glm::vec2 _laid_out{-1.0f};
+    // Counts the pages built; layout() remembers the one it fitted.
+    int _page_serial = 0, _laid_page = -1;
     std::string _shot_path;
     double _shot_delay = SHOT_DELAY;
     double _shot_clock = 0.0;

@@ -138,6 +138,7 @@ eng::BoxContainer* FrontEnd::new_page(const std::string& title, const std::strin
         parts.page->queue_free();
     }
     parts = Parts();
+    ++_page_serial;
 
     stage_race = !stage.empty() && FrontArt::get("fe_stage_" + stage) ? stage : "";
     std::shared_ptr<eng::Texture> pic =
