@@ -1,4 +1,4 @@
-// Shared pieces of the front-end tests: an account whose answers the test
+// Shared helpers of the front-end tests: an account whose answers the test
 // gives, and a headless tree with the front scene and a stand-in main scene.
 #pragma once
 #include <gtest/gtest.h>
