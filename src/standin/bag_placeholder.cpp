@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/grid_container.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/ui_theme.hpp"
 
 namespace tol {
 
@@ -71,6 +73,8 @@ void BagPlaceholder::tap(ItemSlot* cell) {
 
 void BagPlaceholder::select_first() {
     if (!is_open || _cells.empty()) return;
+    // The end-to-end run reads this to know the details were asked for.
+    eng::log("[ui] bag: tooltip of " + UITheme::item_name(_cells.front()->item()));
     tap(_cells.front());
 }
 

@@ -75,6 +75,9 @@ void ItemSlot::_draw() {
     eng::FlatBox frame;
     frame.bg_color = has ? UITheme::BG_INSET.lerp(tc, 0.1f + 0.04f * float(tier)) : UITheme::BG_INSET;
     frame.set_corner_radius_all(5);
+    // Four segments already round a 5 px corner to a tenth of a pixel; a bag
+    // draws forty of these.
+    frame.corner_detail = CORNER_DETAIL;
     frame.set_border_width_all(has ? 2.0f : 1.0f);
     frame.border_color = has ? tc : UITheme::BORDER_DIM;
     if (_selected) {
@@ -87,6 +90,7 @@ void ItemSlot::_draw() {
         eng::FlatBox inner;
         inner.draw_center = false;
         inner.set_corner_radius_all(4);
+        inner.corner_detail = CORNER_DETAIL;
         inner.set_border_width_all(1.0f);
         inner.border_color = tc.with_alpha(0.35f);
         draw_flat_box(Rect2(r.position + glm::vec2(3.0f), r.size - glm::vec2(6.0f)), inner);

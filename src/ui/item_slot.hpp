@@ -21,6 +21,7 @@ class ItemSlot : public eng::Control {
     static constexpr float TAP_SLOP = 10.0f;
     static constexpr float TAG_SIZE = 8.0f;
     static constexpr float TAG_OUTLINE = 3.0f;
+    static constexpr int CORNER_DETAIL = 4;
     static const eng::Color POTION_GREEN;
     static const eng::Color EMPTY_GLYPH;
 

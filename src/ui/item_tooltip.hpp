@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,8 +22,13 @@ class BoxContainer;
 
 namespace tol {
 
-// One action button of a tooltip, as the calling window offers it.
+// One action button of a tooltip, as the calling window offers it: two to
+// five entries, the later ones optional.
 struct TooltipAction {
+    TooltipAction(std::string text_, std::string variation_, std::function<void()> run_ = nullptr,
+                  bool disabled_ = false, std::string hint_ = "")
+        : text(std::move(text_)), variation(std::move(variation_)), run(std::move(run_)), disabled(disabled_),
+          hint(std::move(hint_)) {}
     std::string text;
     std::string variation; // "GoodButton", "DangerButton", "ForgeButton" or "" for the plain button
     std::function<void()> run;

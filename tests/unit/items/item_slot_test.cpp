@@ -76,8 +76,12 @@ TEST(ItemSlot, TagsOfEveryKind) {
         cell.set_item(eng::json_parse(c.record));
         const Drawn d = draw(cell);
         EXPECT_EQ(d.texts, c.texts) << c.record;
-        if (!d.colours.empty()) EXPECT_TRUE(same(d.colours[0], c.first)) << c.record;
-        if (d.texts.size() == 2) EXPECT_TRUE(same(d.colours[1], UITheme::GOLD)) << c.record;
+        if (!d.colours.empty()) {
+            EXPECT_TRUE(same(d.colours[0], c.first)) << c.record;
+        }
+        if (d.texts.size() == 2) {
+            EXPECT_TRUE(same(d.colours[1], UITheme::GOLD)) << c.record;
+        }
     }
 }
 
