@@ -401,6 +401,27 @@ TEST(BagPlaceholder, OpenOptionShowsTheFirstItemAndSalvagePays) {
     EXPECT_EQ(run.game->inventory->find(id), -1);
     EXPECT_EQ(m->bag_items().size(), items.size() - 1);
     EXPECT_TRUE(bag->cells()[items.size() - 1]->item().empty());
+
+    // Reroll from a dropped piece's details spends a stone and names the new tier.
+    ASSERT_TRUE(run.game->inventory->add("chest", "nova", 3, 0, "hp:3,dr:2"));
+    tol::ItemSlot* with_options = nullptr;
+    for (tol::ItemSlot* c : bag->cells()) {
+        const std::string slot = eng::jstr(c->item(), "slot");
+        if (!slot.empty() && !tol::GearOptions::parse(eng::jstr(c->item(), "o"), slot).empty())
+            with_options = c;
+    }
+    ASSERT_NE(with_options, nullptr);
+    const int stones = m->stone_count();
+    ASSERT_GT(stones, 0);
+    with_options->pressed.emit();
+    eng::Button* reroll = find_button(m->tooltip, "Reroll");
+    ASSERT_NE(reroll, nullptr);
+    EXPECT_FALSE(reroll->is_disabled());
+    reroll->pressed.emit();
+    run.driver.step(2);
+    EXPECT_EQ(m->stone_count(), stones - 1);
+    EXPECT_EQ(run.game->hud->message.rfind("Option Stone: ", 0), 0u) << run.game->hud->message;
+    EXPECT_FALSE(m->tooltip->is_visible());
 }
 
 } // namespace
