@@ -1,11 +1,13 @@
 // Stand-in for the online world: there is no game-server connection yet, so
 // connecting fails for good after a moment, as a lost server would.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/json.hpp"
 #include "engine/core/node.hpp"
 
 namespace tol {
@@ -13,7 +15,7 @@ namespace tol {
 class Game;
 
 class NetWorld : public eng::Node {
-public:
+  public:
     NetWorld() : eng::Node("NetWorld") {}
 
     Game* game = nullptr;
@@ -25,12 +27,28 @@ public:
     void connect_now();
     void shutdown();
     // Requests recorded, not sent.
-    void send_look(const std::string& race, bool helmet) { sent.push_back("look " + race + (helmet ? " 1" : " 0")); }
+    void send_look(const std::string& race, bool helmet) {
+        sent.push_back("look " + race + (helmet ? " 1" : " 0"));
+    }
     void send_class(const std::string& cls) { sent.push_back("class " + cls); }
     void send_forge(const std::string& slot) { sent.push_back("forge " + slot); }
     void local_attack(eng::Node* /*target*/) { sent.push_back("attack"); }
     void local_skill(const std::string& id, glm::vec2 /*aim*/) { sent.push_back("skill " + id); }
     std::vector<std::string> sent;
+    // Item and book requests, recorded as the match messages they would be.
+    void send_equip(const std::string& item_id);
+    void send_unequip(const std::string& slot);
+    void send_salvage(const std::string& item_id);
+    void send_reroll(const std::string& item_id, const std::string& slot, int idx);
+    void send_econ(std::int64_t op, const eng::Json& d);
+    struct Message {
+        std::int64_t op = 0;
+        eng::Json d;
+    };
+    std::vector<Message> messages;
+    // The last hero record and its bag (set by tests until a server sends them).
+    eng::Json hero = eng::Json::object();
+    eng::Json bag = eng::Json::array();
     // The connection's current channel.
     int channel = 0;
 
