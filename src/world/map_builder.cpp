@@ -141,12 +141,19 @@ double MapBuilder::_hash01(glm::vec2 pos) {
     return static_cast<double>(_hash(pos) % 1000) / 1000.0;
 }
 
+bool MapBuilder::_exists(const std::string& path) {
+    // Dressing asks for the same few files thousands of times.
+    auto it = _exists_cache.find(path);
+    if (it == _exists_cache.end()) it = _exists_cache.emplace(path, exists(path)).first;
+    return it->second;
+}
+
 std::string MapBuilder::model_path(const std::string& id, glm::vec2 pos) {
     const std::string& kit = kit_model(id);
     const std::string map_dir = "models/props/" + map_id + "/";
-    if (kit != id && exists(map_dir + id + ".glb")) return map_dir + id + ".glb";
-    if (id != BEACON_ID && exists(map_dir + "kit/" + kit + ".glb")) return map_dir + "kit/" + kit + ".glb";
-    if (exists(PROP_DIR + kit + ".glb")) return PROP_DIR + kit + ".glb";
+    if (kit != id && _exists(map_dir + id + ".glb")) return map_dir + id + ".glb";
+    if (id != BEACON_ID && _exists(map_dir + "kit/" + kit + ".glb")) return map_dir + "kit/" + kit + ".glb";
+    if (_exists(PROP_DIR + kit + ".glb")) return PROP_DIR + kit + ".glb";
     auto cat = FAB_KIT.find(id);
     if (cat != FAB_KIT.end()) {
         const auto& index = fab_index();
@@ -154,8 +161,8 @@ std::string MapBuilder::model_path(const std::string& id, glm::vec2 pos) {
         if (l != index.end() && !l->second.empty())
             return FAB_DIR + l->second[static_cast<std::size_t>(_hash(pos) % std::int64_t(l->second.size()))];
     }
-    if (exists(map_dir + id + ".glb")) return map_dir + id + ".glb";
-    if (exists(KITS2_DIR + id + ".glb")) return KITS2_DIR + id + ".glb";
+    if (_exists(map_dir + id + ".glb")) return map_dir + id + ".glb";
+    if (_exists(KITS2_DIR + id + ".glb")) return KITS2_DIR + id + ".glb";
     return "";
 }
 
@@ -326,7 +333,7 @@ void MapBuilder::place_layout_props() {
         if (swap != FAB_SWAP.end()) {
             const std::string& kit = swap->second.first;
             path = model_path(kit, p.pos);
-            if (LO_POLY.count(kit) && !path.empty() && exists(lo_variant(path))) path = lo_variant(path);
+            if (LO_POLY.count(kit) && !path.empty() && _exists(lo_variant(path))) path = lo_variant(path);
             tint = _kit_tint(path);
         }
         const double yaw = -rad(p.rot);
@@ -403,7 +410,7 @@ void MapBuilder::place_dressing(const std::vector<ClearDisc>& discs, const Json&
         }
         std::string path = model_path(id, e.pos);
         if (path.empty()) continue;
-        if (LO_POLY.count(id) && exists(lo_variant(path))) path = lo_variant(path);
+        if (LO_POLY.count(id) && _exists(lo_variant(path))) path = lo_variant(path);
         // A listed model that does not load counts as missing: no batch, no blocker.
         if (!_load(path)) continue;
         const bool own_tint = e.tint && !swapped;

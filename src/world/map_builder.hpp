@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -101,6 +102,8 @@ class MapBuilder {
                                 const eng::Color& tint, bool vertex_colours, bool fade);
     eng::Color _tint_for(const std::string& id) const;
     eng::Color _kit_tint(const std::string& path) const;
+    // Whether a content file exists, asked once per path and build.
+    bool _exists(const std::string& path);
     // The model of a path, or null (warned once per path) when it does not load.
     eng::ModelSceneRef _load(const std::string& path);
 
@@ -124,6 +127,7 @@ class MapBuilder {
     std::map<std::string, std::vector<MeshPart>> _parts_cache;
     std::map<std::string, bool> _fade_cache;
     std::map<std::string, eng::MaterialRef> _mat_cache;
+    std::unordered_map<std::string, bool> _exists_cache;
     std::vector<std::pair<int, int>> _cell_order;
 };
 
