@@ -106,7 +106,7 @@ bool MapBuilder::build(World3DView* w3, const std::string& id) {
     }
 
     place_layout_props();
-    // B. Clear discs: the detail file's, then the walk pieces'.
+    // Dressing keeps clear of the detail file's discs and the walk pieces'.
     const Json detail = map_files::read("data/map_" + id + "_detail.json");
     std::vector<ClearDisc> discs = DetailFile::parse(detail).clear;
     for (const ClearDisc& d : WalkPieces::clear_discs(id))
