@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound.hpp"
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
+#include "hud/hud.hpp"
 #include "rules/class_data.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
-#include "audio/sound.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {

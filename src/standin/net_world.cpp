@@ -3,8 +3,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "hud/hud.hpp"
 #include "scene/game.hpp"
-#include "standin/hud.hpp"
 
 namespace tol {
 
@@ -19,6 +19,8 @@ void NetWorld::connect_now() {
     });
 }
 
-void NetWorld::shutdown() { is_shut_down = true; }
+void NetWorld::shutdown() {
+    is_shut_down = true;
+}
 
 } // namespace tol
