@@ -80,9 +80,18 @@ std::unique_ptr<eng::Button> Hud::_button(const std::string& text, eng::Color co
     auto b = std::make_unique<eng::Button>(text);
     b->set_focus_mode(eng::FocusMode::NONE);
     b->add_theme_font_size_override("font_size", font_size);
-    b->add_theme_stylebox_override("normal", _box(color, color.lightened(0.4f), 6));
-    b->add_theme_stylebox_override("hover", _box(color.lightened(0.15f), color.lightened(0.5f), 6));
-    b->add_theme_stylebox_override("pressed", _box(color.darkened(0.3f), color.lightened(0.4f), 6));
+    // Slim margins: the layout's sizes are smaller than the theme's buttons.
+    auto look = [](eng::Color bg, eng::Color border) {
+        auto st = _box(bg, border, 6);
+        st->set_content_margin(eng::SIDE_LEFT, 4), st->set_content_margin(eng::SIDE_RIGHT, 4);
+        st->set_content_margin(eng::SIDE_TOP, 1), st->set_content_margin(eng::SIDE_BOTTOM, 1);
+        return st;
+    };
+    auto normal = look(color, color.lightened(0.4f));
+    b->add_theme_stylebox_override("normal", normal);
+    b->add_theme_stylebox_override("disabled", normal);
+    b->add_theme_stylebox_override("hover", look(color.lightened(0.15f), color.lightened(0.5f)));
+    b->add_theme_stylebox_override("pressed", look(color.darkened(0.3f), color.lightened(0.4f)));
     b->button_down.connect(b.get(), [] {
         if (Sound* s = Sound::get()) s->ui("click");
     });

@@ -91,7 +91,10 @@ void TargetFrame::test_step(double delta) {
                 }
             }
         if (!best) return;
-        if (_test == "elite" || _test == "boss") best->rank = _test;
+        if (_test == "elite" || _test == "boss") {
+            best->rank = _test;
+            best->set_meta("rank", _test); // what the bar painters read the kind from
+        }
         best->set_global_position(h->global_position() + glm::vec2(64.0f, -6.0f));
         best->max_hp *= 40.0;
         best->hp = best->max_hp;
