@@ -24,6 +24,7 @@
 #include "standin/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/placeholder_window.hpp"
+#include "ui/menu_bar.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/ui_settings.hpp"
 #include "ui/ui_theme.hpp"
@@ -72,6 +73,8 @@ void UIManager::_ready() {
         if (backdrop) backdrop->accept_event();
     });
     backdrop = root->add_child(std::move(b));
+    menu_bar = root->add<MenuBar>();
+    menu_bar->ui = this;
 
     if (game && game->inventory) game->inventory->changed.connect(this, [this] { inventory_changed.emit(); });
 
@@ -140,6 +143,7 @@ void UIManager::open(const std::string& id) {
     _stack.erase(std::remove(_stack.begin(), _stack.end(), id), _stack.end());
     _stack.push_back(id);
     update_backdrop();
+    if (menu_bar) menu_bar->queue_redraw();
 }
 
 void UIManager::close(const std::string& id) {
@@ -213,6 +217,7 @@ std::vector<UiWindow*> UIManager::created_windows() const {
 void UIManager::on_window_closed(const std::string& id) {
     _stack.erase(std::remove(_stack.begin(), _stack.end(), id), _stack.end());
     update_backdrop();
+    if (menu_bar) menu_bar->queue_redraw();
 }
 
 void UIManager::on_brought_to_front(const std::string& id) {
@@ -240,6 +245,7 @@ void UIManager::layout() {
     const glm::vec2 view = eng::CanvasView::size() / glm::max(s, glm::vec2(1e-6f));
     root->set_position(glm::vec2(0.0f));
     root->set_size(view);
+    if (menu_bar) menu_bar->place(view);
     for (const auto& [id, w] : windows) {
         if (!w->is_visible()) continue;
         w->reset_size();

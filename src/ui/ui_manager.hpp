@@ -27,6 +27,7 @@ namespace tol {
 class Game;
 class Hud;
 class PaperDoll;
+class MenuBar;
 class UiWindow;
 
 class UIManager : public eng::CanvasLayer {
@@ -52,6 +53,7 @@ class UIManager : public eng::CanvasLayer {
     eng::Handle<eng::Node> net;
     eng::Control* root = nullptr;
     eng::ColorRect* backdrop = nullptr;
+    MenuBar* menu_bar = nullptr;
     std::map<std::string, UiWindow*> windows;
 
     eng::Signal<> inventory_changed;
