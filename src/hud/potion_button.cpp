@@ -77,20 +77,31 @@ void PotionButton::drink(bool manual) {
     n->potion_send(ClientPayloads::potion_use(pick_id()), manual);
 }
 
+void PotionButton::press(bool down) {
+    if (down) {
+        _press_t = 0.0;
+        _held = false;
+        return;
+    }
+    if (_press_t >= 0.0 && !_held) drink(true);
+    _press_t = -1.0;
+}
+
 void PotionButton::_gui_input(eng::InputEvent& e) {
+    // The first finger arrives as the mouse while touches are emulated; the others come as themselves.
+    if (auto* t = dynamic_cast<eng::InputEventScreenTouch*>(&e)) {
+        if (t->index == 0 && eng::Input::is_emulating_mouse_from_touch()) return;
+        press(t->pressed);
+        e.handled = true;
+        return;
+    }
     auto* mb = dynamic_cast<eng::InputEventMouseButton*>(&e);
     if (!mb) return;
     if (mb->button == eng::MOUSE_RIGHT && mb->pressed) {
         if (ui) ui->open("potions");
         e.handled = true;
     } else if (mb->button == eng::MOUSE_LEFT) {
-        if (mb->pressed) {
-            _press_t = 0.0;
-            _held = false;
-        } else {
-            if (_press_t >= 0.0 && !_held) drink(true);
-            _press_t = -1.0;
-        }
+        press(mb->pressed);
         e.handled = true;
     }
 }

@@ -47,6 +47,8 @@ class PotionButton : public eng::Control {
 
   private:
     void auto_use();
+    // A left press or a finger going down (true) or up (false).
+    void press(bool down);
 };
 
 } // namespace tol

@@ -108,6 +108,17 @@ TEST(PotionButton, TapDrinksHoldAndRightClickOpenThePotionsWindow) {
     r.driver.click(middle(p), eng::MOUSE_RIGHT);
     EXPECT_TRUE(ui->is_open("potions"));
     EXPECT_EQ(w->potion_requests.size(), 1u);
+    ui->close_all();
+    r.driver.step(1);
+    // A tap of the first finger drinks once; a second finger drinks while the first holds the stick.
+    r.driver.touch(0, middle(p), true);
+    r.driver.touch(0, middle(p), false);
+    EXPECT_EQ(w->potion_requests.size(), 2u);
+    r.driver.touch(0, {60, 300}, true);
+    r.driver.touch(1, middle(p), true);
+    r.driver.touch(1, middle(p), false);
+    r.driver.touch(0, {60, 300}, false);
+    EXPECT_EQ(w->potion_requests.size(), 3u);
 }
 
 TEST(PotionButton, AutoUseBelowTheThresholdOnlyAndSpacedOut) {
