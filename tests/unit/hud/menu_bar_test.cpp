@@ -6,6 +6,7 @@
 #include "hud_fixture.hpp"
 #include "ui/menu_bar.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/ui_theme.hpp"
 
 using tol::MenuBar;
 using tol::testing::HudRun;
@@ -77,12 +78,24 @@ TEST(MenuBar, PressAndReleaseMustMeetOnOneEntry) {
     EXPECT_FALSE(b->expanded);
 }
 
+// Discs drawn in gold: the collapsed toggle's mark for an open window.
+int gold_dots(const MenuBar* b) {
+    int n = 0;
+    for (const eng::DrawCommand& c : b->draw_list().commands)
+        n += c.kind == eng::DrawKind::CIRCLE && c.color.to_hex(false) == tol::UITheme::GOLD.to_hex(false);
+    return n;
+}
+
 TEST(MenuBar, ChoosingAnOpenWindowClosesIt) {
     HudRun r({"--offline"}, {640.0f, 360.0f});
     tol::UIManager* ui = r.hud()->ui;
     MenuBar* b = ui->menu_bar;
+    r.draw();
+    EXPECT_EQ(gold_dots(b), 0);
     ui->open("event"); // not big: the bar stays reachable
     ASSERT_FALSE(ui->backdrop->is_visible());
+    r.draw();
+    EXPECT_EQ(gold_dots(b), 1);
     r.driver.click(at(b, {13, 13}));
     r.driver.click(entry(b, 10));
     EXPECT_FALSE(ui->is_open("event"));

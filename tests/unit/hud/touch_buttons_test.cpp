@@ -43,6 +43,47 @@ TEST(TouchButtons, CooldownTexts) {
         EXPECT_EQ(SkillButton::cooldown_text(row.left), row.text) << row.left;
 }
 
+// Fans drawn in the cooldown pie's colour.
+int pies(const SkillButton* b) {
+    int n = 0;
+    for (const eng::DrawCommand& c : b->draw_list().commands)
+        n += c.kind == eng::DrawKind::POLYGON && std::abs(c.color.a - 0.62f) < 0.01f && c.color.r == 0.0f;
+    return n;
+}
+
+TEST(TouchButtons, CooldownPieFromThreePercentAndBookEndsTheDrawing) {
+    HudRun r({"--offline"}, {640.0f, 360.0f});
+    tol::Hero* hero = r.hero();
+    SkillButton* b = r.hud()->skill_btns[1];
+    const eng::Json sk = hero->bar_skill(1);
+    const std::string id = eng::jstr(sk, "id", "");
+    const double full = eng::jnum(sk, "cd", 0.0);
+    ASSERT_GT(full, 1.0);
+    hero->cd[id] = full * 0.5;
+    r.draw();
+    EXPECT_EQ(pies(b), 1);
+    EXPECT_FALSE(HudRun::texts(*b, SkillButton::cooldown_text(full * 0.5)).empty());
+    hero->cd[id] = full * 0.02;
+    b->queue_redraw();
+    r.draw();
+    EXPECT_EQ(pies(b), 0);
+    EXPECT_FALSE(HudRun::texts(*b, SkillButton::cooldown_text(full * 0.02)).empty());
+    // Online only the level-1 skills are known: a later one shows "BOOK" and no cooldown.
+    hero->known = eng::Json::object();
+    int k = 0;
+    while (k < 6 && hero->knows_skill(hero->bar_skill(k)))
+        ++k;
+    ASSERT_LT(k, 6);
+    SkillButton* book = r.hud()->skill_btns[k];
+    const std::string bid = eng::jstr(hero->bar_skill(k), "id", "");
+    hero->cd[bid] = eng::jnum(hero->bar_skill(k), "cd", 10.0) * 0.5;
+    book->queue_redraw();
+    r.draw();
+    EXPECT_EQ(HudRun::texts(*book, "BOOK").size(), 2u); // outline and fill
+    EXPECT_EQ(pies(book), 0);
+    EXPECT_TRUE(HudRun::texts(*book, SkillButton::cooldown_text(hero->cd[bid])).empty());
+}
+
 TEST(TouchButtons, SwipeUpTogglesAutoCastWithoutCasting) {
     HudRun r({"--offline"}, {640.0f, 360.0f});
     tol::Hero* hero = r.hero();
