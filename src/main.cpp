@@ -13,6 +13,7 @@
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
+#include "engine/net/net.hpp"
 #include "engine/os/os.hpp"
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
@@ -232,6 +233,8 @@ int main(int argc, char** argv) {
         tol::Launch::set_user_args(args);
         // The program's own arguments: --nosound must not come through Launch.
         tol::Sound::create(tree, args);
+        // Account calls and the connection complete only inside a poll.
+        eng::net::attach(tree);
         tol::register_scenes(tree);
         tree.change_scene(tol::first_scene_name());
         tree.flush_end_of_frame();

@@ -4,6 +4,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "hud/hud.hpp"
+#include "net/client_ops.hpp"
+#include "net/client_payloads.hpp"
 #include "scene/game.hpp"
 
 namespace tol {
@@ -21,6 +23,26 @@ void NetWorld::connect_now() {
 
 void NetWorld::shutdown() {
     is_shut_down = true;
+}
+
+void NetWorld::send_equip(const std::string& item_id) {
+    messages.push_back({OP_EQUIP, ClientPayloads::equip(item_id)});
+}
+
+void NetWorld::send_unequip(const std::string& slot) {
+    messages.push_back({OP_UNEQUIP, ClientPayloads::unequip(slot)});
+}
+
+void NetWorld::send_salvage(const std::string& item_id) {
+    messages.push_back({OP_SALVAGE, ClientPayloads::salvage(item_id)});
+}
+
+void NetWorld::send_reroll(const std::string& item_id, const std::string& slot, int idx) {
+    messages.push_back({OP_REROLL, ClientPayloads::reroll(item_id, slot, idx)});
+}
+
+void NetWorld::send_econ(std::int64_t op, const eng::Json& d) {
+    messages.push_back({op, d});
 }
 
 } // namespace tol

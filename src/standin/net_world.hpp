@@ -1,6 +1,7 @@
 // Stand-in for the online world: there is no game-server connection yet, so
 // connecting fails for good after a moment, as a lost server would.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ class NetWorld : public eng::Node {
     void local_attack(eng::Node* /*target*/) { sent.push_back("attack"); }
     void local_skill(const std::string& id, glm::vec2 /*aim*/) { sent.push_back("skill " + id); }
     std::vector<std::string> sent;
+    // Item and book requests, recorded as the match messages they would be.
+    void send_equip(const std::string& item_id);
+    void send_unequip(const std::string& slot);
+    void send_salvage(const std::string& item_id);
+    void send_reroll(const std::string& item_id, const std::string& slot, int idx);
+    void send_econ(std::int64_t op, const eng::Json& d);
+    struct Message {
+        std::int64_t op = 0;
+        eng::Json d;
+    };
+    std::vector<Message> messages;
+    // The last hero record and its bag (set by tests until a server sends them).
+    eng::Json hero = eng::Json::object();
+    eng::Json bag = eng::Json::array();
     // The connection's current channel.
     int channel = 0;
 
