@@ -240,7 +240,6 @@ void Hud::layout() {
     net_box->reset_size();
     const glm::vec2 nb = net_box->size();
     net_box->set_position({std::floor((W - nb.x) / 2.0f), std::floor((H - nb.y) / 2.0f)});
-    ++relayouts;
     if (eng::SceneTree* t = tree())
         for (eng::Node* n : t->get_nodes_in_group("hud_relayout"))
             if (auto* r = dynamic_cast<HudRelayout*>(n)) r->relayout();

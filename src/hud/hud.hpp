@@ -89,7 +89,6 @@ class Hud : public eng::CanvasLayer {
     // Internal state, read by tests.
     double _msg_left = 0.0;
     bool _msg_big = false;
-    int relayouts = 0;
 
     void _ready() override;
     void _process(double delta) override;
