@@ -40,9 +40,7 @@ glm::vec2 ground_dir(glm::vec2 d) {
 
 const float Hero::SY = static_cast<float>(World3DView::SIN_ELEV);
 
-Hero::Hero(Game* g) : eng::Node2D("Hero"), game(g) {
-    set_class("blade");
-}
+Hero::Hero(Game* g) : eng::Node2D("Hero"), game(g) { set_class("blade"); }
 
 void Hero::_enter_tree() {
     eng::Node2D::_enter_tree();
@@ -67,9 +65,7 @@ void Hero::_ready() {
 
 // ---- state ----
 
-bool Hero::unarmed() const {
-    return doll && doll->unarmed;
-}
+bool Hero::unarmed() const { return doll && doll->unarmed; }
 
 double Hero::gear_stat(const std::string& key) const {
     if (!doll) return 0.0;
@@ -94,9 +90,7 @@ void Hero::set_class(const std::string& c) {
     }
 }
 
-std::string Hero::class_color() const {
-    return eng::jstr(cdef, "color", "#5ee7ff");
-}
+std::string Hero::class_color() const { return eng::jstr(cdef, "color", "#5ee7ff"); }
 
 void Hero::refresh_max_hp() {
     const double f = max_hp > 0.0 ? hp / max_hp : 1.0;
@@ -131,9 +125,7 @@ double Hero::buff_value(const std::string& key) const {
 
 // ---- targeting ----
 
-bool Hero::is_dead(const eng::Node* n) {
-    return n && n->get_meta_as<bool>("dead", false);
-}
+bool Hero::is_dead(const eng::Node* n) { return n && n->get_meta_as<bool>("dead", false); }
 
 void Hero::lock_target(eng::Node2D* n) {
     locked = n;
@@ -156,9 +148,7 @@ bool Hero::locked_ok() {
     return true;
 }
 
-eng::Node2D* Hero::nearest_enemy(float max_dist) {
-    return nearest_enemy(max_dist, global_position());
-}
+eng::Node2D* Hero::nearest_enemy(float max_dist) { return nearest_enemy(max_dist, global_position()); }
 
 eng::Node2D* Hero::nearest_enemy(float max_dist, glm::vec2 from) {
     if (locked_ok()) {
@@ -206,10 +196,8 @@ void Hero::set_auto_hunt(bool on) {
     auto_hunt = on;
     _hunt_home = global_position();
     _hunt_t = 0.0;
-    if (on)
-        say("Auto hunt ON", eng::Color::from_hex("ffd166"));
-    else
-        say("Auto hunt OFF", GREY_BLUE);
+    if (on) say("Auto hunt ON", eng::Color::from_hex("ffd166"));
+    else say("Auto hunt OFF", GREY_BLUE);
 }
 
 eng::Node2D* Hero::hunt_pick() const {
@@ -261,10 +249,8 @@ glm::vec2 Hero::key_vector() const {
     if (eng::Input::text_focus()) return glm::vec2(0.0f);
     using eng::Input;
     using eng::Key;
-    glm::vec2 k(static_cast<float>(Input::is_key_pressed(Key::D)) -
-                    static_cast<float>(Input::is_key_pressed(Key::A)),
-                static_cast<float>(Input::is_key_pressed(Key::S)) -
-                    static_cast<float>(Input::is_key_pressed(Key::W)));
+    glm::vec2 k(static_cast<float>(Input::is_key_pressed(Key::D)) - static_cast<float>(Input::is_key_pressed(Key::A)),
+                static_cast<float>(Input::is_key_pressed(Key::S)) - static_cast<float>(Input::is_key_pressed(Key::W)));
     return k;
 }
 
@@ -280,7 +266,8 @@ glm::vec2 Hero::chase_step() const {
     const glm::vec2 d = l->global_position() - global_position();
     if (is_dead(l) || !listed || glm::length(d) > LOCK_DROP) return glm::vec2(0.0f);
     double stop = attack_range * 0.85;
-    if (!_wait_skill.empty()) stop = std::min(stop, 0.9 * skill_reach(ClassData::skill(cls, _wait_skill)));
+    if (!_wait_skill.empty())
+        stop = std::min(stop, 0.9 * skill_reach(ClassData::skill(cls, _wait_skill)));
     if (glm::length(d) > stop) return ground_dir(d);
     return glm::vec2(0.0f);
 }
@@ -291,8 +278,7 @@ glm::vec2 Hero::test_mode_input(glm::vec2 v) const {
     const double a = ms * 0.0007;
     v = glm::vec2(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))) * 0.5f;
     if (walk_test) {
-        static const glm::vec2 LEGS[8] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                          {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        static const glm::vec2 LEGS[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
         const int leg = static_cast<int>(static_cast<long long>(ms / 1500.0) % 8);
         v = glm::normalize(LEGS[leg]);
     }
@@ -380,8 +366,7 @@ void Hero::_process(double delta) {
     hp = std::min(max_hp, hp + (BASE_REGEN + gear_stat("regen")) * delta);
 
     // 6. Timers.
-    for (auto& [id, left] : cd)
-        left = std::max(0.0, left - delta);
+    for (auto& [id, left] : cd) left = std::max(0.0, left - delta);
     if (buff_t > 0.0) buff_t -= delta;
     _invuln_t -= delta;
     _atk_t -= delta;

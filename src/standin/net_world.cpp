@@ -3,10 +3,10 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "hud/hud.hpp"
 #include "net/client_ops.hpp"
 #include "net/client_payloads.hpp"
 #include "scene/game.hpp"
-#include "standin/hud.hpp"
 
 namespace tol {
 

@@ -17,6 +17,7 @@ class Game;
 class NetWorld : public eng::Node {
   public:
     NetWorld() : eng::Node("NetWorld") {}
+    ~NetWorld() override = default;
 
     Game* game = nullptr;
     std::string user;
@@ -54,6 +55,29 @@ class NetWorld : public eng::Node {
 
     // The online bag changed (the stand-in never receives one).
     eng::Signal<> bag_changed;
+
+    // What the HUD reads and sends; the stand-in is never online.
+    virtual bool is_online() const { return false; }
+    virtual bool in_arena() const { return false; }
+    virtual std::string zone_text() const { return ""; }
+    // Potions of one id in the online bag; every potion for an empty id.
+    virtual int potion_count(const std::string& /*id*/ = "") const { return 0; }
+    virtual double potion_cd_left() const { return 0.0; }
+    virtual void potion_send(const eng::Json& request, bool manual) {
+        sent.push_back(manual ? "potion manual" : "potion auto");
+        (void)request;
+    }
+    virtual void rival_send(const eng::Json& request) {
+        sent.push_back("rival");
+        (void)request;
+    }
+    // The last potion state ({"cd", "cdf"}) and quest data ({"level", "xp", "xp_need"}); null until the
+    // server sends them.
+    eng::Json potion;
+    eng::Json quests;
+    std::string user_name;
+    // Seconds on the millisecond clock until which a taunt may be sent.
+    double taunt_until = 0.0;
 
     int connects = 0;
     bool is_shut_down = false;

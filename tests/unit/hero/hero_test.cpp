@@ -6,6 +6,7 @@
 
 #include "actor_fixture.hpp"
 #include "engine/io/content.hpp"
+#include "engine/ui/label.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
 #include "support/temp_dir.hpp"
@@ -109,7 +110,7 @@ TEST(HeroLock, AttackPressLocksTheNearestWithinSeekOrSaysSo) {
     a.dummy({500, 0});
     a.hero->attack_press();
     EXPECT_EQ(a.hero->locked.get(), nullptr);
-    EXPECT_EQ(a.hud->message, "No enemy nearby");
+    EXPECT_EQ(a.hud->msg->text(), "No enemy nearby");
     auto* near = a.dummy({0, 300});
     a.dummy({350, 0});
     a.hero->attack_press();
@@ -202,13 +203,13 @@ TEST(HeroLock, LockMarkSitsOnTheLockWhileValid) {
 TEST(HeroRoute, KeyPressClearsTheRouteAndSwitchesAutoHuntOffAtFrameEnd) {
     Actors a;
     a.hero->set_auto_hunt(true);
-    EXPECT_EQ(a.hud->message, "Auto hunt ON");
+    EXPECT_EQ(a.hud->msg->text(), "Auto hunt ON");
     a.hero->set_route({{300, 0}, {300, 300}});
     a.driver.press_key(Key::W);
     a.step(DT);
     EXPECT_TRUE(a.hero->route.empty());
     EXPECT_FALSE(a.hero->auto_hunt);
-    EXPECT_EQ(a.hud->message, "Auto hunt OFF");
+    EXPECT_EQ(a.hud->msg->text(), "Auto hunt OFF");
 }
 
 TEST(HeroRoute, WeakStickNeitherStopsARouteNorAChase) {
@@ -235,7 +236,7 @@ TEST(HeroRoute, FollowsWaypointsAndSaysArrived) {
     EXPECT_EQ(a.hero->route.size(), 1u);
     a.step(1.5);
     EXPECT_TRUE(a.hero->route.empty());
-    EXPECT_EQ(a.hud->message, "Arrived");
+    EXPECT_EQ(a.hud->msg->text(), "Arrived");
     EXPECT_LT(glm::distance(a.hero->position(), glm::vec2(100, 60)), 20.0f);
 }
 
@@ -249,7 +250,7 @@ TEST(HeroRoute, BlockedWaypointIsGivenUpAfterAStall) {
     EXPECT_EQ(a.hero->route.size(), 1u);
     a.step(0.4);
     EXPECT_TRUE(a.hero->route.empty());
-    EXPECT_EQ(a.hud->message, "Arrived");
+    EXPECT_EQ(a.hud->msg->text(), "Arrived");
 }
 
 TEST(HeroRoute, ReadingTheInputHasNoSideEffects) {
@@ -299,7 +300,7 @@ TEST(HeroHunt, LeashKeepsToHomeAndNoTargetWalksHome) {
     EXPECT_EQ(a.hero->route[0], glm::vec2(800, 0));
     a.step(6.5);
     EXPECT_TRUE(a.hero->route.empty());
-    EXPECT_EQ(a.hud->message, "Arrived");
+    EXPECT_EQ(a.hud->msg->text(), "Arrived");
     EXPECT_LT(glm::distance(a.hero->position(), glm::vec2(800, 0)), 20.0f);
 }
 
@@ -320,12 +321,12 @@ TEST(HeroHunt, UnarmedCannotHuntOrAttack) {
     a.hero->doll->unarmed = true;
     a.hero->set_auto_hunt(true);
     EXPECT_FALSE(a.hero->auto_hunt);
-    EXPECT_EQ(a.hud->message, "Report to the Marshal for your weapon and gear first");
-    a.hud->message.clear();
+    EXPECT_EQ(a.hud->msg->text(), "Report to the Marshal for your weapon and gear first");
+    a.hud->msg->set_text("");
     a.dummy({20, 0});
     a.hero->attack_press();
     EXPECT_EQ(a.hero->locked.get(), nullptr);
-    EXPECT_EQ(a.hud->message, "Report to the Marshal for your weapon and gear first");
+    EXPECT_EQ(a.hud->msg->text(), "Report to the Marshal for your weapon and gear first");
 }
 
 TEST(HeroState, RegenerationAndMaxHpKeepTheFraction) {
