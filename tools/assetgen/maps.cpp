@@ -156,7 +156,7 @@ bool paint_map(const fs::path& out, const Layout& l) {
                 if (z(mx, mz)) c = over(c, look.zone, 0.25f);
             if (look.hot) {
                 const float crack = std::fabs(fbm(mx / 25.0f, mz / 25.0f, 0, 41) - 0.5f);
-                if (crack < 0.018f) c = over(c, look.hot, 1.0f - crack / 0.018f);
+                if (crack < 0.012f) c = over(c, look.hot, 0.85f * (1.0f - crack / 0.012f));
             }
             bool wet = false;
             for (const auto& z : l.waters)
@@ -205,13 +205,13 @@ bool paint_map(const fs::path& out, const Layout& l) {
             const float mx = ((x + 0.5f) / P * 2 - 1) * half, mz = ((y + 0.5f) / P * 2 - 1) * half;
             const float d = std::hypot(mx, mz);
             const float a = std::clamp(l.town_r - d, 0.0f, 1.0f);
-            const int cx = static_cast<int>(std::floor(mx / 2.5f)),
-                      cz = static_cast<int>(std::floor(mz / 2.5f));
+            const int cx = static_cast<int>(std::floor(mx / 1.6f)),
+                      cz = static_cast<int>(std::floor(mz / 1.6f));
             const float joint = std::min(std::fabs(mx / 2.5f - std::round(mx / 2.5f)),
                                          std::fabs(mz / 2.5f - std::round(mz / 2.5f)));
-            paint::Rgba c = paint::mul(paint::hex(look.road), 0.92f + 0.16f * hash01(cx, cz, 3));
-            if (joint < 0.05f) c = paint::mul(c, 0.7f);
-            if (std::fabs(d - l.town_r * 0.3f) < 0.6f) c = paint::mul(c, 0.8f);
+            paint::Rgba c = paint::mul(paint::hex(look.road), 0.95f + 0.1f * hash01(cx, cz, 3));
+            if (joint < 0.04f) c = paint::mul(c, 0.86f);
+            if (std::fabs(d - l.town_r * 0.3f) < 0.4f) c = paint::mul(c, 0.88f);
             c.a = a;
             set(plaza, x, y, c);
         }
