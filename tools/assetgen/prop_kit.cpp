@@ -243,10 +243,12 @@ const std::map<std::string, Maker>& own() {
              m.box(0, 0.9f, -1.55f, 10.0f, 0.7f, 0.15f, BARK);
              m.box(0, 0.9f, 1.55f, 10.0f, 0.7f, 0.15f, BARK);
          }},
+        // Its outer end (own +z) at the origin side, its inner end 2 m in and
+        // 2 m high, so each piece's ramps stay inside the piece's half extents.
         {"kits2/ramp_stone",
          [](SolidModel& m, int) {
              for (int i = 0; i < 4; ++i)
-                 m.box(0, 0, -1.2f + 0.8f * i, 3.4f, 0.25f * (i + 1) + 0.7f, 0.8f, STONE);
+                 m.box(0, 0, -1.7f + 0.575f * i, 3.4f, 2.0f - 0.3f * i, 0.575f, STONE);
          }},
         {"kits2/terrace_ledge", [](SolidModel& m, int) { m.box(0, 0, 0, 5.6f, 1.5f, 3.0f, STONE); }},
         {"kits2/terrace_steps",

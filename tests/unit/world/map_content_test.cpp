@@ -138,6 +138,12 @@ TEST_P(MapContent, BuildsWithoutWarningsAndEveryNameHasAModel) {
             }
     for (const eng::Json& piece : tol::WalkPieces::load_pieces(GetParam()))
         EXPECT_NE(tol::WalkPieces::half_of(eng::jstr(piece, "kind")), nullptr) << piece.dump();
+    // The map's own ground picture lies over exactly the map rectangle.
+    EXPECT_TRUE(eng::Content::exists("art/maps/" + GetParam() + "_ground.png"));
+    ASSERT_NE(view->ground, nullptr);
+    const eng::AABB ground = view->ground->mesh()->aabb();
+    EXPECT_NEAR(ground.size.x, map.records.size.x, 1e-3f);
+    EXPECT_NEAR(ground.size.z, map.records.size.y, 1e-3f);
     // No layout prop fell back to the stand-in box.
     for (eng::Node* n : view->props->get_children())
         EXPECT_EQ(n->find_child("Box"), nullptr) << n->name();
