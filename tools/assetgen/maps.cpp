@@ -74,7 +74,7 @@ struct Layout {
     float w = 600, h = 600;
     float town_x = 0, town_z = 0, town_r = 0;
     std::vector<std::vector<std::pair<float, float>>> roads;
-    std::vector<paint::Shape> zones, waters;
+    std::vector<paint::Shape> zones, waters, fields;
 };
 
 std::pair<float, float> xz(const json& v) {
@@ -106,7 +106,9 @@ Layout read_layout(const std::string& id, const json& j) {
         const bool water = zid.find("water") != std::string::npos ||
                            zid.find("lagoon") != std::string::npos || zid.find("sea") != std::string::npos;
         const auto outline = points(z.value("poly", json::array()));
-        if (outline.size() >= 3) (water ? l.waters : l.zones).push_back(paint::poly(outline));
+        const bool field = zid.find("field") != std::string::npos;
+        if (outline.size() >= 3)
+            (water ? l.waters : field ? l.fields : l.zones).push_back(paint::poly(outline));
     }
     return l;
 }
@@ -158,6 +160,13 @@ bool paint_map(const fs::path& out, const Layout& l) {
                 const float crack = std::fabs(fbm(mx / 25.0f, mz / 25.0f, 0, 41) - 0.5f);
                 if (crack < 0.012f) c = over(c, look.hot, 0.85f * (1.0f - crack / 0.012f));
             }
+            // Farmed fields: furrows of tilled soil between green rows.
+            for (const auto& f : l.fields)
+                if (f(mx, mz)) {
+                    const bool furrow = std::fmod(std::fabs(mx), 2.4f) < 1.2f;
+                    c = over(c, furrow ? 0x6e5535 : 0x8fa848, 0.8f);
+                    add_weight(w, furrow ? 2 : 0, 2.0f);
+                }
             bool wet = false;
             for (const auto& z : l.waters)
                 if (z(mx, mz)) wet = true;
