@@ -12,6 +12,7 @@
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
+#include "engine/net/net.hpp"
 #include "engine/os/os.hpp"
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
@@ -211,6 +212,8 @@ int main(int argc, char** argv) {
     eng::Renderer::set_main(renderer.get());
 
     eng::SceneTree tree;
+    // Network results arrive first thing every frame.
+    eng::net::attach(tree);
     eng::log("[main] tolmeric starting", window ? "" : " (headless)");
 #if __has_include("engine/render/world_renderer_gl.hpp")
     // 3D behind the canvas, in the same frame.

@@ -19,7 +19,8 @@
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/minimap.hpp"
-#include "standin/net_world.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
 #include "standin/paper_doll.hpp"
@@ -326,12 +327,12 @@ void Game::start_online(const std::vector<std::string>& args) {
     online = true;
     auto nw = std::make_unique<NetWorld>();
     nw->game = this;
-    nw->user = user;
+    nw->user_name = user;
     nw->device_login = device;
     NetWorld* n = add_child(std::move(nw));
     net_world = n;
     if (hero) hero->net = n;
-    n->arena_match = (map && map->map_id == "arena_ring") ? Launch::arena_match : "";
+    if (n->net) n->net->arena_match = (map && map->map_id == "arena_ring") ? Launch::arena_match : "";
     if (Hud* h = hud.get()) h->attach_net(n);
     n->connect_now();
 }

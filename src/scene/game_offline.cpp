@@ -17,7 +17,7 @@
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
 #include "standin/map_builder.hpp"
-#include "standin/net_world.hpp"
+#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "ui/ui_theme.hpp"
 #include "audio/sound.hpp"

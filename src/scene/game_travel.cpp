@@ -13,7 +13,8 @@
 #include "scene/launch.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
-#include "standin/net_world.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "audio/sound.hpp"
 #include "world/world3d_view.hpp"
@@ -224,7 +225,7 @@ void Game::switch_channel(int ch) {
 void Game::enter_arena(const std::string& match_id) {
     if (_travelling) return;
     if (map && map->map_id != "arena_ring") {
-        const int ch = net_world ? net_world->channel : 0;
+        const int ch = (net_world && net_world->net) ? net_world->net->channel : 0;
         Launch::arena_return = {{"map", map->map_id}, {"ch", ch}};
     }
     Launch::arena_match = match_id;

@@ -15,7 +15,7 @@
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
 #include "scene/slash.hpp"
-#include "standin/net_world.hpp"
+#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "audio/sound.hpp"
 

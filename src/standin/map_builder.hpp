@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <limits>
+
 #include <glm/glm.hpp>
 
 #include "engine/canvas/rect2.hpp"
@@ -35,6 +37,20 @@ public:
     std::vector<SpawnGroup> spawns_near(glm::vec2 p, float reach) const;
     // The point moved out of the collision circles; the stand-in has none.
     glm::vec2 push_out(glm::vec2 p, float /*body*/ = 0.4f) const { return p; }
+    // The position that stands for every capture beacon.
+    static inline const glm::vec2 EVERY_BEACON{std::numeric_limits<float>::infinity(),
+                                            std::numeric_limits<float>::infinity()};
+    // Shows the beacons near pos in the faction's colour, or hides them for an
+    // empty faction. The stand-in has no beacons; it keeps the last call.
+    void set_beacon_owner(glm::vec2 pos, const std::string& faction) {
+        last_beacon_pos = pos;
+        last_beacon_owner = faction;
+        ++beacon_calls;
+    }
+    glm::vec2 last_beacon_pos{0.0f};
+    std::string last_beacon_owner;
+    int beacon_calls = 0;
+
     // A pair [x, z] in metres to a canvas point.
     static glm::vec2 m2c(const eng::Json& pair);
 };

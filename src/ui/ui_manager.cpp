@@ -21,7 +21,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/net_world.hpp"
+#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/placeholder_window.hpp"
 #include "ui/painted_icons.hpp"
