@@ -24,6 +24,8 @@ struct Events {
 class NetClientTest : public OnlineNetTest {
   protected:
     void SetUp() override {
+        // The connection alone: no zone world to send snapshots.
+        opts.world = false;
         OnlineNetTest::SetUp();
         make_net();
     }
