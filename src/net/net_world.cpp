@@ -15,6 +15,7 @@
 #include "net/client_ops.hpp"
 #include "net/client_payloads.hpp"
 #include "net/net_client.hpp"
+#include "net/server_records.hpp"
 #include "scene/fx.hpp"
 #include "scene/fx_label.hpp"
 #include "scene/game.hpp"
@@ -29,7 +30,6 @@ namespace tol {
 
 namespace {
 
-constexpr std::int64_t OP_SNAPSHOT = 101;
 const eng::Color RECONNECTED = eng::Color::from_hex("5dff9a");
 const eng::Color ONLINE = eng::Color::from_hex("7ef9ff");
 const eng::Color NAME = eng::Color::from_hex("fff6a0");
@@ -340,48 +340,43 @@ void NetWorld::on_snapshot(const eng::Json& d) {
         _sid_uid.clear();
         _cp.clear();
     }
-    const bool full = eng::jint(d, "full") == 1;
-    const eng::Json& p = eng::jget(d, "p");
-    if (p.is_object()) {
-        for (auto& [sid, e] : p.items()) {
-            const eng::Json& u = eng::jget(e, "u");
-            if (u.is_string())
-                _sid_uid[sid] = u.get<std::string>();
-            else if (u.is_number())
-                _sid_uid[sid] = eng::json_dump(u);
-        }
-        if (full) std::erase_if(_cp, [&](const auto& kv) { return !p.contains(kv.first); });
-        for (auto& [sid, e] : p.items()) {
-            eng::Json& cached = _cp[sid];
-            if (!cached.is_object()) cached = eng::Json::object();
-            if (e.is_object())
-                for (auto& [k, v] : e.items())
-                    cached[k] = v;
-        }
+    const Snapshot snap = ServerRecords::snapshot(d);
+    for (auto& [sid, e] : snap.p) {
+        const std::string u = ServerRecords::id(e, "u");
+        if (!u.empty()) _sid_uid[sid] = u;
     }
-    const eng::Json& gone = eng::jget(d, "gp");
-    if (gone.is_array())
-        for (const eng::Json& g : gone)
-            _cp.erase(g.is_string() ? g.get<std::string>() : eng::json_dump(g));
+    // Merge: a full snapshot drops what it does not list; a listed entry
+    // keeps the keys it lacks.
+    if (snap.full) std::erase_if(_cp, [&](const auto& kv) { return !snap.p.contains(kv.first); });
+    for (auto& [sid, e] : snap.p) {
+        eng::Json& cached = _cp[sid];
+        if (!cached.is_object()) cached = eng::Json::object();
+        for (auto& [k, v] : e.items())
+            cached[k] = v;
+    }
+    for (const std::string& sid : snap.gp)
+        _cp.erase(sid);
 
     _last_snap = now();
     const std::string me = my_uid();
+    if (me.empty()) return;
     for (auto& [sid, entry] : _cp) {
         auto u = _sid_uid.find(sid);
-        if (u == _sid_uid.end() || u->second != me || me.empty()) continue;
-        if (eng::jhas(entry, "tm")) my_team = eng::jstr(entry, "tm");
-        update_own_hero(entry);
+        if (u == _sid_uid.end() || u->second != me) continue;
+        const PlayerView view = ServerRecords::player_view(entry);
+        if (eng::jhas(entry, "tm")) my_team = view.tm;
+        update_own_hero(view);
         break;
     }
 }
 
-void NetWorld::update_own_hero(const eng::Json& e) {
-    my_pvp = eng::jint(e, "pv") == 1;
+void NetWorld::update_own_hero(const PlayerView& e) {
+    my_pvp = e.pv;
     Hero* h = game ? game->player.get() : nullptr;
     if (!h) return;
-    h->max_hp = std::max(1.0, eng::jnum(e, "mhp", 600.0));
-    h->hp = eng::jnum(e, "hp", h->max_hp);
-    const glm::vec2 at(static_cast<float>(eng::jnum(e, "x")), static_cast<float>(eng::jnum(e, "y")));
+    h->max_hp = e.mhp;
+    h->hp = e.hp;
+    const glm::vec2 at(static_cast<float>(e.x), static_cast<float>(e.y));
     if (!_have_spawn || glm::distance(at, h->position()) > RESYNC_DIST) {
         h->set_position(at);
         _have_spawn = true;

@@ -26,6 +26,7 @@ class FxLabel;
 class Game;
 class NetClient;
 class Quests;
+struct PlayerView;
 
 class NetWorld : public eng::Node {
   public:
@@ -171,7 +172,7 @@ class NetWorld : public eng::Node {
     void give_up(const std::string& text);
     void on_received(std::int64_t op, const eng::Json& data);
     void on_snapshot(const eng::Json& d);
-    void update_own_hero(const eng::Json& entry);
+    void update_own_hero(const PlayerView& entry);
     void put_name_label();
     void move_step(double delta);
     void pickup_step();
