@@ -203,6 +203,35 @@ TEST_F(NetWorldOnline, ListenerClosedForThreeSecondsIsRiddenOut) {
     EXPECT_EQ(server.joins().back().uid, server.joins().front().uid);
 }
 
+TEST_F(NetWorldOnline, SilentZoneIsLostOnceAndJoinedAgain) {
+    join_game({"--user=alice", "--map=alpha"});
+    server.pause_snapshots(world->my_uid());
+    ASSERT_TRUE(play_until([&] { return world->is_reconnecting(); }, 6.0));
+    EXPECT_TRUE(log.contains("[net] no SNAPSHOT for 4 s - zone stopped"));
+    EXPECT_EQ(world->_reconnect_try, 1);
+    // The new connection gets its snapshots again.
+    ASSERT_TRUE(play_live_until([&] { return !world->is_reconnecting() && joined(); }, 5.0));
+    EXPECT_TRUE(log.contains("[net] reconnected after 1 tries"));
+    EXPECT_EQ(server.joins().size(), 2u);
+}
+
+TEST_F(NetWorldOnline, ArenaAutoQueuesTwoSecondsAfterTheJoin) {
+    server.on_socket_rpc("arena_queue", [](const tsrv::Call&) {
+        return tsrv::Reply{0, "", R"({"st":"queued"})"};
+    });
+    join_game({"--user=alice", "--map=alpha", "--arena-auto"});
+    EXPECT_TRUE(world->_arena_auto);
+    ASSERT_TRUE(play_live_until([&] { return log.contains("[arena] join -> "); }, 4.0));
+    EXPECT_TRUE(log.contains(R"([arena] join -> {"st":"queued"})"));
+    int calls = 0;
+    for (const tsrv::Envelope& e : server.envelopes())
+        if (e.text.find(R"("rpc":"arena_queue")") != std::string::npos) {
+            ++calls;
+            EXPECT_NE(e.text.find(R"(\"a\":\"join\")"), std::string::npos) << e.text;
+        }
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(NetWorldOnline, ExpiringStoredLoginIsRefreshedBeforeEverySocket) {
     server.set_token_ttl(100, 3600);
     const std::string mail = "ava@example.com", pw = "correct horse";
