@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +212,12 @@ int main(int argc, char** argv) {
     }
     eng::Renderer::set_main(renderer.get());
 
+    // Headless with a frame count: fixed steps, and the clock follows them
+    // from the start, so timers set while loading read frame time too.
+    const bool fixed_step = !window && opt.frames >= 0;
+    std::optional<eng::FixedStep> fixed;
+    if (fixed_step) fixed.emplace(1.0 / 60.0);
+
     eng::SceneTree tree;
     // Network results arrive first thing every frame.
     eng::net::attach(tree);
@@ -240,10 +247,11 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<eng::InputEvent>> queue;
     double shot_clock = 0.0, stats_clock = 0.0;
     int exit_code = -1;
-    bool fixed_step = !window && opt.frames >= 0;
     for (long i = 0; !tree.quit_requested() && (opt.frames < 0 || i < opt.frames); ++i) {
+        // Each frame: settings may switch vsync, and the window may move to another display.
+        if (window) pacer.set_vsync(window->vsync_asked(), window->refresh_rate());
         pacer.begin();
-        double dt = fixed_step || i == 0 ? 1.0 / 60.0 : std::min(pacer.last_delta(), 0.25);
+        double dt = fixed ? fixed->step() : i == 0 ? 1.0 / 60.0 : std::min(pacer.last_delta(), 0.25);
         if (window) {
             eng::WindowEvents we;
             queue.clear();

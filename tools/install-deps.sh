@@ -10,6 +10,7 @@ PACKAGES=(
   libboost-dev libssl-dev openssl libzip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -32,6 +32,27 @@ void build(SceneTree& tree, int count, int fanout) {
     }
 }
 
+// Adds `count` children of one name under one parent (each gets a numbered
+// name), then frees them.
+void BM_AddNamedSiblings(benchmark::State& state) {
+    Clock::set_manual(true);
+    {
+        SceneTree tree;
+        const int count = static_cast<int>(state.range(0));
+        for (auto _ : state) {
+            Node* parent = tree.root()->add<Node>("parent");
+            for (int i = 0; i < count; ++i)
+                parent->add<Node>("Enemy");
+            state.PauseTiming();
+            tree.root()->remove_child(parent);
+            state.ResumeTiming();
+        }
+        state.counters["nodes"] = static_cast<double>(count);
+    }
+    Clock::set_manual(false);
+}
+BENCHMARK(BM_AddNamedSiblings)->Arg(16)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 struct Mover : Node {
     Mover() : Node("mover") {}
     glm::vec2 pos{0};

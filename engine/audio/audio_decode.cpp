@@ -70,7 +70,9 @@ std::string decode_vorbis(const std::uint8_t* data, std::size_t size, DecodedAud
     }
     out.channels = vi->channels;
     out.rate = static_cast<int>(vi->rate);
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
+    // The length comes from the last page and is only a hint (a forged one
+    // claims anything); reserve no more than the bytes could plausibly hold.
+    ogg_int64_t total = std::min<ogg_int64_t>(ov_pcm_total(&vf, -1), static_cast<ogg_int64_t>(size) * 64);
     if (total > 0) out.samples.reserve(static_cast<std::size_t>(total) * out.channels);
     char buf[8192];
     int section = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/color.hpp"
 #include "engine/core/config_file.hpp"
 #include "engine/core/file_util.hpp"
+#include "engine/core/fixed_step.hpp"
 #include "engine/core/future.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/input_event_base.hpp"

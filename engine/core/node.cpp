@@ -1,6 +1,7 @@
 #include "engine/core/node.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -25,12 +26,66 @@ void Node::attach(std::unique_ptr<Node> child) {
         return;
     }
     Node* raw = child.get();
+    raw->_name = free_child_name(raw->_name);
+    if (raw->holds_name()) hold_child_name(raw->_name);
     raw->_parent = this;
     _children.push_back(std::move(child));
     _children_changed();
     if (_tree) {
         raw->propagate_enter(_tree);
         raw->propagate_ready();
+    }
+}
+
+// The names children hold, and per name a number below which every numbered
+// form is taken, so adding many children of one name stays cheap.
+struct Node::ChildNames {
+    std::unordered_map<std::string, int> held;
+    std::unordered_map<std::string, std::size_t> first_free;
+};
+
+void Node::set_name(std::string name) {
+    if (!_parent) {
+        _name = std::move(name);
+        return;
+    }
+    if (holds_name()) _parent->release_child_name(_name);
+    _name = _parent->free_child_name(name);
+    if (holds_name()) _parent->hold_child_name(_name);
+}
+
+std::string Node::free_child_name(const std::string& name) {
+    if (name.empty() || !_child_names) return name;
+    ChildNames& n = *_child_names;
+    if (!n.held.count(name)) return name;
+    std::size_t& k = n.first_free.try_emplace(name, 2).first->second;
+    while (n.held.count(name + std::to_string(k)))
+        ++k;
+    return name + std::to_string(k);
+}
+
+void Node::hold_child_name(const std::string& name) {
+    if (!_child_names) _child_names = std::make_unique<ChildNames>();
+    ++_child_names->held[name];
+}
+
+void Node::release_child_name(const std::string& name) {
+    if (!_child_names) return;
+    ChildNames& n = *_child_names;
+    auto it = n.held.find(name);
+    if (it == n.held.end()) return;
+    if (--it->second > 0) return;
+    n.held.erase(it);
+    // "Enemy42" frees number 42 of "Enemy" and number 2 of "Enemy4".
+    std::size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    for (std::size_t at = digits; at < name.size(); ++at) {
+        if (name[at] == '0' || name.size() - at > 18) continue;
+        auto f = n.first_free.find(name.substr(0, at));
+        if (f == n.first_free.end()) continue;
+        const std::size_t k = std::stoull(name.substr(at));
+        if (k >= 2 && k < f->second) f->second = k;
     }
 }
 
@@ -45,6 +100,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     if (it == _children.end()) return nullptr;
     std::unique_ptr<Node> out = std::move(*it);
     _children.erase(it);
+    if (out->holds_name()) release_child_name(out->_name);
     out->_parent = nullptr;
     _children_changed();
     return out;
@@ -99,10 +155,11 @@ bool Node::is_ancestor_of(const Node* other) const {
 
 Node* Node::find_child(const std::string& name, bool recursive) const {
     for (auto& c : _children)
-        if (c->_name == name) return c.get();
+        if (!c->_queued_free && c->_name == name) return c.get();
     if (recursive)
         for (auto& c : _children)
-            if (Node* f = c->find_child(name, true)) return f;
+            if (!c->_queued_free)
+                if (Node* f = c->find_child(name, true)) return f;
     return nullptr;
 }
 
@@ -130,7 +187,7 @@ Node* Node::get_node(const std::string& path) const {
         } else {
             const Node* next = nullptr;
             for (auto& c : cur->_children)
-                if (c->_name == part) {
+                if (!c->_queued_free && c->_name == part) {
                     next = c.get();
                     break;
                 }
@@ -159,6 +216,8 @@ void Node::queue_free() {
     if (_queued_free) return;
     SceneTree* t = _tree ? _tree : SceneTree::instance();
     if (!t) return; // no tree to free it: the owner keeps it (and may queue it later)
+    // Its name is free at once: a part rebuilt this frame takes it again.
+    if (_parent && holds_name()) _parent->release_child_name(_name);
     _queued_free = true;
     t->queue_free(this);
 }

@@ -25,7 +25,9 @@ class Node : public Lifetime {
     Node& operator=(const Node&) = delete;
 
     const std::string& name() const { return _name; }
-    void set_name(std::string name) { _name = std::move(name); }
+    // Among siblings a name is unique: a taken one gets the lowest free
+    // number from 2 appended ("Enemy", "Enemy2", ...).
+    void set_name(std::string name);
 
     Node* parent() const { return _parent; }
     SceneTree* tree() const { return _tree; }
@@ -50,6 +52,7 @@ class Node : public Lifetime {
     bool is_ancestor_of(const Node* other) const;
 
     // Lookup: a direct or (recursive) deeper child by name; a path "a/b/c", ".." and "/root/...".
+    // Nodes queued for freeing are not found.
     Node* find_child(const std::string& name, bool recursive = true) const;
     Node* get_node(const std::string& path) const;
     template <class T> T* get_node_as(const std::string& path) const {
@@ -111,11 +114,20 @@ class Node : public Lifetime {
     void propagate_ready();
     void propagate_exit();
     ProcessMode effective_mode() const;
+    // The name itself or, when a child holds it, the name with the lowest free
+    // number from 2.
+    std::string free_child_name(const std::string& name);
+    // A child takes or gives up its name (a node queued for freeing holds none).
+    void hold_child_name(const std::string& name);
+    void release_child_name(const std::string& name);
+    bool holds_name() const { return !_name.empty() && !_queued_free; }
 
     std::string _name;
     Node* _parent = nullptr;
     SceneTree* _tree = nullptr;
     std::vector<std::unique_ptr<Node>> _children;
+    struct ChildNames;
+    std::unique_ptr<ChildNames> _child_names; // made with the first named child
     std::vector<std::string> _groups;
     std::map<std::string, std::any> _meta;
     ProcessMode _process_mode = ProcessMode::INHERIT;

@@ -23,9 +23,13 @@ struct Image {
 
 // Wider or taller images are refused when loading.
 constexpr int MAX_IMAGE_SIDE = 16384;
+// So are images claiming more pixels than this per byte of the file: no format
+// packs that tightly (a one-colour 1-bit PNG comes closest, near 8300).
+constexpr std::uint64_t MAX_PIXELS_PER_BYTE = 16384;
 
 // Any format stb_image reads (PNG, JPEG, ...), converted to RGBA8; empty on
-// failure or when a side exceeds MAX_IMAGE_SIDE.
+// failure, when a side exceeds MAX_IMAGE_SIDE or the pixels MAX_PIXELS_PER_BYTE
+// times the size, or for a 16-bit PNM.
 Image load_png_file(const std::string& path);
 Image load_png_memory(const std::uint8_t* data, std::size_t size);
 // Through Content; a missing or unreadable file gives an empty image and one warning per path.

@@ -13,11 +13,11 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <stb_image.h>
 #include <tiny_gltf.h>
 
 #include "engine/core/json.hpp"
 #include "engine/core/log.hpp"
+#include "engine/io/image.hpp"
 #include "engine/scene3d/standard_material3d.hpp"
 #include "engine/scene3d/texture3d.hpp"
 
@@ -74,22 +74,20 @@ bool fs_read(std::vector<unsigned char>* out, std::string* err, const std::strin
 
 bool fs_write(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
-// Decodes to RGBA; an image that does not decode leaves the texture out
-// instead of failing the whole model.
+// Decodes to RGBA with the engine's picture loader (and its limits); an image
+// that does not decode leaves the texture out instead of failing the whole model.
 bool load_image(tinygltf::Image* image, const int idx, std::string*, std::string* warn, int, int, const unsigned char* bytes, int size, void*) {
-    int w = 0, h = 0, comp = 0;
-    unsigned char* data = size > 0 ? stbi_load_from_memory(bytes, size, &w, &h, &comp, 4) : nullptr;
-    if (!data) {
+    Image img = size > 0 ? load_png_memory(bytes, std::size_t(size)) : Image();
+    if (img.empty()) {
         if (warn) *warn += "image " + std::to_string(idx) + " does not decode; drawn without it\n";
         return true;
     }
-    image->width = w;
-    image->height = h;
+    image->width = img.width;
+    image->height = img.height;
     image->component = 4;
     image->bits = 8;
     image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-    image->image.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
-    stbi_image_free(data);
+    image->image = std::move(img.rgba);
     return true;
 }
 

@@ -122,8 +122,16 @@ void Window::set_mode(WindowMode m) {
 void Window::set_title(const std::string& t) { SDL_SetWindowTitle(_win, t.c_str()); }
 
 bool Window::set_vsync(bool on) {
+    _vsync_asked = on;
     _vsync = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 ? on : false;
     return _vsync == on;
+}
+
+int Window::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_win);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void Window::make_current() { SDL_GL_MakeCurrent(_win, static_cast<SDL_GLContext>(_ctx)); }

@@ -43,7 +43,11 @@ public:
     WindowMode mode() const { return _mode; }
     void set_title(const std::string& t);
     bool set_vsync(bool on);
+    // Whether the driver took it; vsync_asked() is what was asked for.
     bool vsync() const { return _vsync; }
+    bool vsync_asked() const { return _vsync_asked; }
+    // The display's refresh rate in Hz, 0 when unknown.
+    int refresh_rate() const;
     int msaa() const { return _msaa; }
 
     void make_current();
@@ -61,6 +65,7 @@ private:
     void* _ctx = nullptr;
     WindowMode _mode = WindowMode::WINDOWED;
     bool _vsync = false;
+    bool _vsync_asked = false;
     int _msaa = 0;
     static inline Window* _main = nullptr;
 };

@@ -223,6 +223,8 @@ void GameSocket::close() {
     _st->fail_all({status::NOT_SENT, "socket closed"});
 }
 
+void GameSocket::receive(const std::string& text) { _st->on_text(text); }
+
 bool GameSocket::is_connected() const { return _st->connected && _st->ws && _st->ws->is_open(); }
 int GameSocket::dropped_frames() const { return _st->dropped; }
 std::size_t GameSocket::queued_bytes() const { return _st->ws ? _st->ws->queued_bytes() : 0; }

@@ -47,6 +47,10 @@ public:
     eng::Signal<const std::string&> stream_data;               // the stream message's JSON text
     eng::Signal<> closed;                                      // once per connection, never after close()
 
+    // Reads one frame as the socket's reader does when the server sends it
+    // (for feeding frames without a server: tests and the fuzz harness).
+    void receive(const std::string& text);
+
     int dropped_frames() const;
     // Bytes of frames waiting to be written (never above max_queue).
     std::size_t queued_bytes() const;

@@ -294,13 +294,15 @@ double GearOptions::value(std::string_view key, int tier) {
 std::string GearOptions::value_text(std::string_view key, int tier) {
     double v = value(key, tier);
     std::string unit = eng::jstr(stat_def(key), "unit", "pct");
-    if (unit == "flat") return eng::format("+%d", static_cast<int>(v));
-    if (unit == "per_s") return eng::format("+%d /s", static_cast<int>(v));
+    // Whole numbers print as reals: a value from the file may not fit an int
+    // (+ 0.0 turns a -0 into 0).
+    if (unit == "flat") return eng::format("+%.0f", std::trunc(v) + 0.0);
+    if (unit == "per_s") return eng::format("+%.0f /s", std::trunc(v) + 0.0);
     double p = v * 100.0;
     const char* sign = subtracts(key) ? "-" : "+";
     double whole = std::round(p);
     if (std::abs(p - whole) <= 1e-5 * std::max(std::abs(p), std::abs(whole)))
-        return eng::format("%s%d%%", sign, static_cast<int>(whole));
+        return eng::format("%s%.0f%%", sign, whole + 0.0);
     return eng::format("%s%.1f%%", sign, p);
 }
 

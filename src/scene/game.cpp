@@ -282,7 +282,8 @@ void Game::run_options(const std::vector<std::string>& args) {
         } else if (starts_with(a, "--class=")) {
             if (hero) hero->set_class(value_of(a, "--class="));
         } else if (starts_with(a, "--weapon=")) {
-            if (doll && !doll->weapon_model.empty()) {
+            // Every figure has the field; an empty one only means empty hands.
+            if (doll) {
                 doll->weapon_model = value_of(a, "--weapon=");
                 doll->refresh();
             }

@@ -13,6 +13,7 @@
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "scene/fx.hpp"
+#include "standin/appearance.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
 #include "world/world3d_view.hpp"
@@ -84,6 +85,7 @@ void Hero::set_class(const std::string& c) {
     if (PaperDoll* d = doll.get()) {
         d->anim_set = eng::jstr(cdef, "anims", "");
         d->cls = cls;
+        d->weapon_model = Appearance::shown_weapon(d->race, eng::jstr(cdef, "weapon", "sword_plasma"));
         d->refresh();
     }
 }

@@ -80,7 +80,7 @@ int Hero::skill_rank(const std::string& id) const {
 long long Hero::rank_cost(const eng::Json& sk, int to) {
     auto it = RANK_COST.find(to);
     const double base = it == RANK_COST.end() ? 0.0 : it->second;
-    return static_cast<long long>(std::floor(base * (1.0 + eng::jnum(sk, "unlock", 0.0) / 40.0) + 1e-9));
+    return static_cast<long long>(std::floor(base * (1.0 + eng::jnum(sk, "unlock", 1.0) / 40.0) + 1e-9));
 }
 
 bool Hero::is_attack_skill(const eng::Json& sk) {

@@ -33,17 +33,20 @@ TEST(HuntRun, OfflineAutoHuntChasesMonstersUntilTheShot) {
 
     // Every 2 s: "HUNT on=true pos=(x, y) target=Name".
     const std::regex line(R"(HUNT on=(true|false) pos=\((-?\d+), (-?\d+)\) target=(\S+))");
-    int on = 0, locked = 0;
+    int on = 0, locked = 0, lines = 0;
     std::set<std::pair<int, int>> places;
+    std::set<std::string> early_targets; // locked in the first 14 s
     for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), line); it != std::sregex_iterator();
          ++it) {
         on += (*it)[1] == "true";
         locked += (*it)[4] != "-";
+        if (++lines <= 7 && (*it)[4] != "-") early_targets.insert((*it)[4]);
         places.insert({std::stoi((*it)[2]), std::stoi((*it)[3])});
     }
     EXPECT_GE(on, 7) << r.output;             // on from the first line after a second
     EXPECT_GE(locked, 5) << r.output;         // monsters are found and locked
     EXPECT_GE(places.size(), 4u) << r.output; // and the hero walks after them
+    EXPECT_GE(early_targets.size(), 2u) << r.output; // monsters are told apart by name
 
     ASSERT_TRUE(fs::exists(shot)) << r.output;
     const eng::Image img = eng::load_png_file(shot.string());

@@ -118,6 +118,20 @@ TEST_F(NetTest, OversizeSendsAreRefusedLocally) {
     EXPECT_TRUE(sock->is_connected());
 }
 
+TEST_F(NetTest, ASendOfExactlyTheFrameMaximumGoesAndOneByteMoreDoesNot) {
+    tol::GameSession s = sign_up("ava@example.com");
+    eng::net::WebSocket ws;
+    eng::net::WsOptions o;
+    o.headers = {{"X-Server-Key", key}, {"Authorization", "Bearer " + s.token()}};
+    o.max_frame = 4096;
+    const eng::net::Error e = await(ws.connect(client->socket_url(), o));
+    ASSERT_FALSE(e) << e.message;
+    EXPECT_TRUE(ws.send(std::string(4096, ' ')));
+    EXPECT_FALSE(ws.send(std::string(4097, ' ')));
+    EXPECT_TRUE(ws.send(std::string(4095, ' ')));
+    EXPECT_TRUE(ws.is_open());
+}
+
 TEST_F(NetTest, InvalidUtf8FailsTheConnectionOnce) {
     // RFC 6455: a text frame that is not UTF-8 fails the connection.
     tol::GameSession s = sign_up("ava@example.com");

@@ -366,9 +366,15 @@ TEST_F(NetClientTest, SendIsGatedOnTheJoin) {
     net->send(1, {{"x", 1}});
     net->start("Ace");
     net->send(1, {{"x", 2}});
-    ASSERT_TRUE(run_until([&] { return ev->status.size() >= 3; }));
-    net->send(1, {{"x", 3}});
+    // Sent from the status itself: a poll may carry the join's last steps too.
+    bool sent_while_joining = false;
+    net->status.connect([&](const std::string& t) {
+        if (t != "Joining zone ...") return;
+        net->send(1, {{"x", 3}});
+        sent_while_joining = true;
+    });
     ASSERT_TRUE(run_until([&] { return ended(); }));
+    ASSERT_TRUE(sent_while_joining);
     ASSERT_EQ(ev->joined, 1);
     net->send(2, {{"t", "m1"}});
     net->send(20);

@@ -213,12 +213,24 @@ TEST_F(ModelImportTest, TexturesFromBesideTheFileOrLeftOut) {
     img.rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
     ASSERT_EQ(save_png((dir / "green.png").string(), img), "");
     { std::ofstream(dir / "bad.png") << "not a png"; }
+    // Pictures the image loader refuses: too wide, and a 16-bit PPM that the
+    // system's stb reads past its buffer on.
+    auto wide = encode_png(Image(MAX_IMAGE_SIDE + 1, 1));
+    {
+        std::ofstream(dir / "wide.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wide.data()), std::streamsize(wide.size()));
+    }
+    {
+        std::ofstream(dir / "ppm16.ppm", std::ios::binary)
+            << std::string("P6\n1 2\n2551 2\n255\n\x01\x02\x03\x04\x05\n\x01\x02\x03\x04\x05\x06", 30);
+    }
     struct Case {
         const char* uri;
         bool loads, textured;
     };
-    for (const Case& c : {Case{"green.png", true, true}, Case{"missing.png", true, false}, Case{"bad.png", true, false},
-                          Case{"../green.png", false, false}}) {
+    for (const Case& c : {Case{"green.png", true, true}, Case{"missing.png", true, false},
+                          Case{"bad.png", true, false}, Case{"wide.png", true, false},
+                          Case{"ppm16.ppm", true, false}, Case{"../green.png", false, false}}) {
         ModelSceneRef s = load_tampered(dir, [&](nlohmann::json& j, anim3d_test::Blob&) {
             j["images"] = {{{"uri", c.uri}}};
             j["textures"] = {{{"source", 0}}};

@@ -2,6 +2,8 @@
 // with a cache, failures, raw PCM sounds, and the deterministic encoder.
 #include "audio_test_util.hpp"
 
+#include <ogg/ogg.h>
+
 #include "engine/core/log.hpp"
 
 using namespace audiotest;
@@ -102,6 +104,33 @@ TEST(Vorbis, CorruptDataIsRefused) {
     EXPECT_NE(eng::decode_vorbis(head.data(), head.size(), d), "");
     std::vector<std::uint8_t> junk = {'O', 'g', 'g', 'S', 9, 9, 9, 9, 9, 9};
     EXPECT_NE(eng::decode_audio(junk.data(), junk.size(), d), "");
+}
+
+TEST(Vorbis, AForgedLengthIsOnlyAHint) {
+    // Two chained copies of a short tone, the second claiming 2^62 samples in
+    // its last page: reserving that much threw out of the decoder.
+    std::vector<std::uint8_t> a;
+    ASSERT_EQ(eng::encode_vorbis(sine(440, 0.05, 0.5, 8000), 1, 8000, a), "");
+    std::vector<std::uint8_t> b = a;
+    std::size_t last = 0;
+    for (std::size_t at = 0; at + 27 <= b.size();) {
+        last = at;
+        std::size_t head = 27 + b[at + 26], body = 0;
+        for (std::size_t i = 0; i < b[at + 26]; ++i)
+            body += b[at + 27 + i];
+        at += head + body;
+    }
+    const std::uint64_t claim = std::uint64_t(1) << 62;
+    for (int i = 0; i < 8; ++i)
+        b[last + 6 + i] = std::uint8_t(claim >> (8 * i));
+    ogg_page page{b.data() + last, 27 + long(b[last + 26]), nullptr, 0};
+    page.body = page.header + page.header_len;
+    page.body_len = long(b.size() - last) - page.header_len;
+    ogg_page_checksum_set(&page);
+    std::vector<std::uint8_t> chain = a;
+    chain.insert(chain.end(), b.begin(), b.end());
+    eng::DecodedAudio d;
+    EXPECT_NO_THROW(eng::decode_vorbis(chain.data(), chain.size(), d));
 }
 
 class StreamLoadTest : public NullMixerTest {

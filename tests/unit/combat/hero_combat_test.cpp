@@ -204,6 +204,25 @@ TEST(Combo, TheThirdStepHitsHarder) {
     EXPECT_NEAR(mean(by_step[2]) / mean(by_step[1]), 1.0, 0.12);
 }
 
+TEST(DamageRoll, SeededRollsDoubleOnACrit) {
+    // The same seed replayed: the crit draw, then the spread of 0.85 to 1.15.
+    Arena a("blade");
+    const double chance = Hero::BASE_CRIT + tol::ClassData::passive_stat("blade", "crit", a.hero->known);
+    int crits = 0, plain = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        eng::Rng replay(seed);
+        const bool crit = replay.randf() < chance;
+        const double spread = replay.randf_range(0.85, 1.15);
+        eng::rng().seed(seed);
+        const auto [dmg, was_crit] = a.hero->damage_roll(1.5);
+        EXPECT_EQ(was_crit, crit) << seed;
+        EXPECT_EQ(dmg, static_cast<int>(BARE_BASE * spread * (crit ? 2.0 : 1.0) * 1.5)) << seed;
+        ++(crit ? crits : plain);
+    }
+    EXPECT_GT(crits, 0);
+    EXPECT_GT(plain, 0);
+}
+
 TEST(AttackRate, NeverAboveFivePerSecond) {
     Arena a("blade");
     a.hero->buff = {{"dur", 10}, {"atk_speed", 50.0}};
@@ -212,16 +231,35 @@ TEST(AttackRate, NeverAboveFivePerSecond) {
 }
 
 TEST(Cooldowns, ReductionAndNoSecondUseWhileCooling) {
+    // Movement skills take the dash reduction on top; other skills ignore it.
+    struct Case {
+        const char* skill;
+        double cd;
+        const char* implant;
+        bool dash;
+    };
+    for (Case c :
+         {Case{"blade_jab", 4.0, "cdr:3", false}, Case{"blade_jab", 4.0, "cdr:3,dash_cdr:4", false},
+          Case{"blade_rush", 7.0, "cdr:3,dash_cdr:4", true}, Case{"blade_rush", 7.0, "dash_cdr:2", true}}) {
+        Arena a("blade");
+        a.hero->doll->gear["implant"] = {{"set", "acc"}, {"tier", 1}, {"o", c.implant}};
+        a.hero->lock_target(a.enemy({30, 0}));
+        const auto& gear = a.hero->doll->gear;
+        const double r = tol::ClassData::passive_stat("blade", "cdr") +
+                         tol::GearOptions::stat(gear, a.hero->doll->weapon_opts, "cdr") +
+                         tol::ClassData::weight_sum(gear, "blade").cdr;
+        const double dash = tol::GearOptions::stat(gear, a.hero->doll->weapon_opts, "dash_cdr");
+        ASSERT_EQ(dash > 0.0, std::string(c.implant).find("dash_cdr") != std::string::npos) << c.implant;
+        a.hero->use_skill_id(c.skill);
+        EXPECT_NEAR(a.hero->cd_left(c.skill), c.cd * (1.0 - r) * (c.dash ? 1.0 - dash : 1.0), 1e-9)
+            << c.skill << " " << c.implant;
+    }
+
     Arena a("blade");
     a.hero->doll->gear["implant"] = {{"set", "acc"}, {"tier", 1}, {"o", "cdr:3"}};
     Enemy* e = a.enemy({30, 0});
     a.hero->lock_target(e);
-    const double c = tol::ClassData::passive_stat("blade", "cdr") +
-                     tol::GearOptions::stat(a.hero->doll->gear, a.hero->doll->weapon_opts, "cdr") +
-                     tol::ClassData::weight_sum(a.hero->doll->gear, "blade").cdr;
-    ASSERT_GT(c, 0.0);
     a.hero->use_skill_id("blade_jab");
-    EXPECT_NEAR(a.hero->cd_left("blade_jab"), 4.0 * (1.0 - c), 1e-9);
     const double lost = Arena::lost(e);
     a.driver.step(30);
     const double cd = a.hero->cd_left("blade_jab");
@@ -284,6 +322,10 @@ TEST(SkillBook, RanksAndPrices) {
     EXPECT_EQ(Hero::rank_cost(sk, 2), 375);
     EXPECT_EQ(Hero::rank_cost(sk, 5), 3000);
     EXPECT_EQ(Hero::rank_cost(sk, 1), 0);
+    // Without an unlock level the skill counts as unlocked at level 1.
+    const eng::Json plain = {{"id", "y"}};
+    EXPECT_EQ(Hero::rank_cost(plain, 2), 256);
+    EXPECT_EQ(Hero::rank_cost(plain, 5), 2050);
     Arena a;
     a.hero->ranks["blade_jab"] = 9;
     EXPECT_EQ(a.hero->skill_rank("blade_jab"), 5);

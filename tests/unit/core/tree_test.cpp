@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,109 @@ TEST_F(CoreTree, PathsAndLookup) {
     EXPECT_EQ(hero->index_in_parent(), 0);
     EXPECT_TRUE(world->is_ancestor_of(sword));
     EXPECT_FALSE(sword->is_ancestor_of(world));
+}
+
+TEST_F(CoreTree, SiblingsGetUniqueNamesAndLookupsFindTheFirst) {
+    HeadlessDriver d;
+    auto* world = d.root()->add<Node>("world");
+    auto* a = world->add<Node>("Enemy");
+    auto* b = world->add<Node>("Enemy");
+    auto* c = world->add<Node>("Enemy");
+    EXPECT_EQ(a->name(), "Enemy");
+    EXPECT_EQ(b->name(), "Enemy2");
+    EXPECT_EQ(c->name(), "Enemy3");
+    EXPECT_EQ(world->get_node("Enemy"), a);
+    EXPECT_EQ(world->get_node("Enemy3"), c);
+    EXPECT_EQ(d.root()->find_child("Enemy"), a);
+    // A name is only unique among siblings; unnamed nodes stay unnamed.
+    EXPECT_EQ(d.root()->add<Node>("Enemy")->name(), "Enemy");
+    EXPECT_EQ(world->add<Node>()->name(), "");
+    EXPECT_EQ(world->add<Node>()->name(), "");
+
+    // The lowest free number is taken; renaming to a taken name does the same.
+    world->remove_child(b);
+    EXPECT_EQ(world->add<Node>("Enemy")->name(), "Enemy2");
+    EXPECT_EQ(world->add<Node>("Enemy")->name(), "Enemy4");
+    a->set_name("Enemy4");
+    EXPECT_EQ(a->name(), "Enemy42");
+    c->set_name("Enemy");
+    EXPECT_EQ(c->name(), "Enemy");
+    EXPECT_EQ(world->get_node("Enemy"), c);
+    c->set_name("Enemy"); // its own name is not taken by itself
+    EXPECT_EQ(c->name(), "Enemy");
+    // A subtree built apart is named when it joins.
+    auto loose = std::make_unique<Node>("Enemy");
+    EXPECT_EQ(world->add_child(std::move(loose))->name(), "Enemy3");
+}
+
+TEST_F(CoreTree, NamesStayUniqueAndLowestThroughChurn) {
+    // Random adds, renames, removals and frees, checked against a plain search.
+    HeadlessDriver d;
+    auto* parent = d.root()->add<Node>("p");
+    Rng r(7);
+    const std::vector<std::string> bases = {"Enemy", "Enemy4", "Rock", "Rock2"};
+    auto held = [&] {
+        std::set<std::string> out;
+        for (Node* c : parent->get_children())
+            if (!c->is_queued_for_deletion()) EXPECT_TRUE(out.insert(c->name()).second) << c->name();
+        return out;
+    };
+    auto expected = [&](const std::string& base) {
+        const std::set<std::string> h = held();
+        if (!h.count(base)) return base;
+        for (int k = 2;; ++k)
+            if (!h.count(base + std::to_string(k))) return base + std::to_string(k);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::string base = bases[static_cast<std::size_t>(r.randi_range(0, 3))];
+        const std::vector<Node*> kids = parent->get_children();
+        Node* some =
+            kids.empty() ? nullptr : kids[static_cast<std::size_t>(r.randi_range(0, kids.size() - 1))];
+        switch (r.randi_range(0, 5)) {
+        case 0:
+        case 1: {
+            const std::string want = expected(base);
+            EXPECT_EQ(parent->add<Node>(base)->name(), want);
+            break;
+        }
+        case 2:
+            if (some && !some->is_queued_for_deletion()) {
+                some->set_name("");
+                const std::string want = expected(base);
+                some->set_name(base);
+                EXPECT_EQ(some->name(), want);
+            }
+            break;
+        case 3:
+            if (some) parent->remove_child(some);
+            break;
+        case 4:
+            if (some) some->queue_free();
+            break;
+        default:
+            d.step();
+        }
+    }
+    held();
+}
+
+TEST_F(CoreTree, ANodeQueuedForFreeingGivesUpItsNameAtOnce) {
+    HeadlessDriver d;
+    auto* hero = d.root()->add<Node>("hero");
+    auto* old = hero->add<Node>("BackPivot");
+    old->add<Node>("Part");
+    old->queue_free();
+    EXPECT_EQ(hero->get_node("BackPivot"), nullptr);
+    EXPECT_EQ(hero->get_node("BackPivot/Part"), nullptr);
+    EXPECT_EQ(d.root()->find_child("Part"), nullptr);
+    // Rebuilt in the frame it was freed, the part keeps its name.
+    auto* fresh = hero->add<Node>("BackPivot");
+    EXPECT_EQ(fresh->name(), "BackPivot");
+    EXPECT_EQ(hero->get_node("BackPivot"), fresh);
+    d.step();
+    EXPECT_EQ(hero->child_count(), 1);
+    EXPECT_EQ(hero->get_node("BackPivot"), fresh);
+    EXPECT_EQ(hero->add<Node>("BackPivot")->name(), "BackPivot2");
 }
 
 TEST_F(CoreTree, ChildOrderMoveAndProcessOrder) {

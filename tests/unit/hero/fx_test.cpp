@@ -62,6 +62,21 @@ TEST(FxHitstop, SlowsTheGameClockAndEndsOnRealTime) {
     EXPECT_DOUBLE_EQ(b.driver.tree().time_scale(), 1.0);
 }
 
+TEST(FxHitstop, HeadlessFixedStepsEndItAfterItsLengthInFrames) {
+    // A fixed-step loop as the program runs headless: frames take no wall time.
+    eng::SceneTree tree;
+    eng::FixedStep fixed;
+    auto* fx = tree.root()->add<Fx>();
+    tree.frame(fixed.step());
+    fx->hitstop(0.25); // 15 frames of 1/60 s
+    int frames = 0;
+    while (tree.time_scale() != 1.0 && frames < 1000) {
+        tree.frame(fixed.step());
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);
+}
+
 TEST(FxHitstop, ShakeDecaysInRealSecondsDuringAHitstop) {
     Actors a;
     a.fx->shake(10);

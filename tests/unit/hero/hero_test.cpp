@@ -1,10 +1,15 @@
 // Hero: ground movement, bounds, the lock rules, routes, auto-hunt, regeneration and class state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "actor_fixture.hpp"
+#include "engine/io/content.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
 #include "standin/map_builder.hpp"
+#include "support/temp_dir.hpp"
 
 using eng::Key;
 using tol::Hero;
@@ -329,6 +334,45 @@ TEST(HeroState, ClassSwitchResetsBarAndCooldowns) {
                                                      : "#5ee7ff");
     a.hero->flip_page();
     EXPECT_EQ(a.hero->page, 1 % std::max(1, tol::ClassData::bar_size() / tol::ClassData::slots_per_page()));
+}
+
+TEST(HeroState, ClassSwitchShowsTheClassWeaponTheRaceHas) {
+    struct Case {
+        const char* race;
+        const char* cls;
+        const char* anims;
+        const char* shown;
+    };
+    auto check = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            Actors a;
+            a.hero->doll->race = c.race;
+            a.hero->set_class(c.cls);
+            EXPECT_EQ(a.hero->doll->cls, c.cls);
+            EXPECT_EQ(a.hero->doll->anim_set, c.anims) << c.cls;
+            EXPECT_EQ(a.hero->doll->weapon_model, c.shown) << c.race << " " << c.cls;
+        }
+    };
+    // No weapon models packaged: fists for knuckles, the plasma sword for the rest.
+    check({{"terran", "blade", "brawler", ""},
+           {"terran", "psiblade", "greatsword", "sword_plasma"},
+           {"zyra", "gunner", "rifle", "sword_plasma"}});
+
+    // Models borrowed from the terran folder, tier art and a bundle's hand weapon.
+    eng::test::TempDir dir;
+    for (const char* f :
+         {"models/terran/weapons/katana_psi_t1.glb", "models/terran/weapons/sword_plasma.gltf",
+          "models/solari/weapons/knuckles_plasma.glb"}) {
+        std::filesystem::create_directories((std::filesystem::path(dir.path) / f).parent_path());
+        std::ofstream(std::filesystem::path(dir.path) / f) << "x";
+    }
+    eng::Content::add_overlay(dir.path);
+    check({{"zyra", "psiblade", "greatsword", "katana_psi"},
+           {"terran", "guardian", "shield", "sword_shield"},
+           {"solari", "blade", "brawler", "knuckles_plasma"},
+           {"terran", "blade", "brawler", ""},
+           {"terran", "medic", "magic", "sword_plasma"}});
+    eng::Content::reset_to_defaults();
 }
 
 TEST(HeroState, BarSlotsStayOnTheShownPage) {

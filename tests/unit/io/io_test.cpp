@@ -1,11 +1,14 @@
 // Content lookup with overlays, the per-user folder, atomic files and PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <stb_image_write.h>
 
 #include "engine/core/config_file.hpp"
 #include "engine/core/log.hpp"
@@ -343,6 +346,74 @@ TEST(IoImage, OversizedImagesAreRefusedBeforeDecoding) {
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(load_png_memory(bytes.data(), bytes.size()).empty(), w > MAX_IMAGE_SIDE) << w;
     }
+}
+
+TEST(IoImage, PicturesLargerThanTheirBytesCanHoldAreRefused) {
+    // 47 bytes of run-length TGA claiming 16384x16384 pixels: stb fills the
+    // missing data in, which took 2 GB and half a minute.
+    const char raw[] =
+        "\x23\x00\x0a\xdf\x08\x08\x08\x08\x1a\x0a\x0d\x47\x00\x40\x00\x40\x08\x21\x08\xff\xff\x08\x08\x08"
+        "\x08\xff\x47\x49\x47\x49\xff\xff\xff\xff\x46\x39\xa0\x40\x2c\x5f\x20\x00\x00\x0a\x71\x00\x08";
+    const std::string tga(raw, sizeof(raw) - 1);
+    ASSERT_EQ(tga.size(), 47u);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(tga.data()), tga.size()).empty());
+    // A one-colour picture packs tightly and still loads.
+    Image flat(2048, 2048);
+    auto bytes = encode_png(flat);
+    Image back = load_png_memory(bytes.data(), bytes.size());
+    EXPECT_EQ(back.width, 2048) << bytes.size() << " bytes";
+}
+
+TEST(IoImage, PngChunksLongerThanTheFileAreRefusedButIendIsNeverRead) {
+    const Image img = test_image(4, 4);
+    const auto good = encode_png(img);
+    auto set_length = [&](const char* type, std::uint32_t len) {
+        auto bytes = good;
+        auto at = std::search(bytes.begin(), bytes.end(), type, type + 4) - bytes.begin();
+        for (int i = 0; i < 4; ++i)
+            bytes[std::size_t(at - 4 + i)] = std::uint8_t(len >> (24 - 8 * i));
+        return bytes;
+    };
+    // stb would first reserve a gigabyte for this one.
+    auto idat = set_length("IDAT", 0x40000000u);
+    EXPECT_TRUE(load_png_memory(idat.data(), idat.size()).empty());
+    auto iend = set_length("IEND", 1000);
+    EXPECT_EQ(load_png_memory(iend.data(), iend.size()).rgba, img.rgba);
+}
+
+TEST(IoImage, JpegHuffmanTablesOfMoreThan256CodesAreRefused) {
+    // The system's stb writes past a table's arrays for these.
+    const char raw[] =
+        "\xff\xff\xd8\xff\xe5\x00\x02\x03\x00\x01\x00\x00\x00\x00\x00\x00\x00\xff\xc4\xff\x03\x00\x01\x00"
+        "\x00\x00\x00\x00\x7d\xff\xff\xff\xff\x4e\x43\x45\x0a\x46\x4f\x52\x4d\x41\x44\x3d\x72\x6c\x65\x5f"
+        "\x72\xff\x7d\xff\xff\xff\x17\x00";
+    const std::string bad(raw, sizeof(raw) - 1);
+    ASSERT_EQ(bad.size(), 56u);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()).empty());
+    // An ordinary JPEG, tables and scan, still loads.
+    const Image img = test_image(16, 8);
+    std::vector<std::uint8_t> jpg;
+    auto append = [](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+        out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    };
+    ASSERT_TRUE(stbi_write_jpg_to_func(append, &jpg, 16, 8, 4, img.rgba.data(), 90));
+    Image back = load_png_memory(jpg.data(), jpg.size());
+    EXPECT_EQ(back.width, 16);
+    EXPECT_EQ(back.height, 8);
+}
+
+TEST(IoImage, SixteenBitPnmIsRefused) {
+    // The system's stb reads past its buffer on these (a PPM with maxval 2551).
+    const std::string ppm16("P6\n1 2\n2551 2\n255\n\x01\x02\x03\x04\x05\n\x01\x02\x03\x04\x05\x06", 30);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(ppm16.data()), ppm16.size()).empty());
+    const std::string pgm16("P5\n2 1\n65535\n\x01\x02\x03\x04", 17);
+    EXPECT_TRUE(load_png_memory(reinterpret_cast<const std::uint8_t*>(pgm16.data()), pgm16.size()).empty());
+    // 8-bit ones still load.
+    const std::string pgm8("P5\n2 1\n255\n\x10\x20", 13);
+    Image g = load_png_memory(reinterpret_cast<const std::uint8_t*>(pgm8.data()), pgm8.size());
+    ASSERT_EQ(g.width, 2);
+    EXPECT_EQ(g.pixel(1, 0)[0], 0x20);
 }
 
 TEST_F(IoContent, ImagesThroughContentWarnOncePerMissingPath) {

@@ -60,8 +60,23 @@ TEST(Url, Parses) {
     EXPECT_NE(parse_url("ftp://x", u), "");
     EXPECT_NE(parse_url("http://:80/", u), "");
     EXPECT_NE(parse_url("http://host:99999/", u), "");
+    EXPECT_EQ(parse_url("http://host:65535/", u), "");
+    EXPECT_EQ(u.port, 65535);
+    EXPECT_NE(parse_url("http://host:65536/", u), "");
+    EXPECT_NE(parse_url("http://host:0/", u), "");
     EXPECT_NE(parse_url("http://user:pw@host/", u), "");
     EXPECT_NE(parse_url("no scheme", u), "");
+}
+
+TEST(Http, HeaderLookupIgnoresCase) {
+    HttpResponse r;
+    r.headers = {{"Content-Type", "application/json"}, {"X-Empty", ""}};
+    EXPECT_EQ(r.header("content-type"), "application/json");
+    EXPECT_EQ(r.header("CONTENT-TYPE"), "application/json");
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    EXPECT_EQ(r.header("Content-Typ"), "");
+    EXPECT_EQ(r.header("x-empty"), "");
+    EXPECT_EQ(r.header("Location"), "");
 }
 
 TEST(Url, LoopbackHosts) {

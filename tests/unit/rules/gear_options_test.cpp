@@ -251,6 +251,29 @@ TEST_F(GearOptionsBadFiles, BrokenKeysAreNamedAndReplaced) {
         EXPECT_TRUE(log.contains(part)) << part;
 }
 
+TEST_F(GearOptionsBadFiles, ValuesBeyondAnIntShowInFull) {
+    write("data/gear_options.json", R"({
+      "stats": {
+        "atk": {"values": [1e12, -0.5, 3, 4, 5], "unit": "flat"},
+        "regen": {"values": [3e9, 2, 3, 4, 5], "unit": "per_s"},
+        "crit": {"values": [5e7, -1e10, 0.03, 0.04, 0.05]}
+      }
+    })");
+    struct Row {
+        const char* key;
+        int tier;
+        std::string text;
+    } rows[] = {
+        {"atk", 1, "+1000000000000"},
+        {"atk", 2, "+0"},
+        {"regen", 1, "+3000000000 /s"},
+        {"crit", 1, "+5000000000%"},
+        {"crit", 2, "+-1000000000000%"},
+    };
+    for (auto& r : rows)
+        EXPECT_EQ(GearOptions::value_text(r.key, r.tier), r.text) << r.key << " " << r.tier;
+}
+
 TEST_F(GearOptionsBadFiles, NotAnObject) {
     eng::LogCapture log;
     write("data/gear_options.json", "\"options\"");

@@ -63,7 +63,9 @@ TEST(GameDecoration, PropsStandOnTheirPointsInTheActorLayer) {
     ASSERT_EQ(props.size(), scatter.size());
     for (std::size_t i = 0; i < props.size(); ++i) {
         EXPECT_EQ(props[i]->position(), scatter[i].pos);
-        EXPECT_EQ(props[i]->name(), scatter[i].crystal ? "Crystal" : "Rock");
+        // Siblings number their names: "Rock", "Rock2", ...
+        EXPECT_TRUE(props[i]->name().starts_with(scatter[i].crystal ? "Crystal" : "Rock"))
+            << props[i]->name();
         EXPECT_EQ(props[i]->flip_h(), scatter[i].flip);
         ASSERT_TRUE(props[i]->texture());
         // Bottom edge 1 px below the point.
@@ -253,7 +255,9 @@ TEST(GameOptions, PlacementLooksAndTestValues) {
     EXPECT_EQ(g->_shot_path, "/nonexistent/x.png");
     EXPECT_TRUE(g->_unattended);
 
-    GameRun run2({"--offline", "--at=10", "--monster=bug", "--autopilot"});
+    // A blade shows empty hands, and still takes a weapon to show.
+    GameRun run2({"--offline", "--at=10", "--monster=bug", "--autopilot", "--weapon=katana_psi"});
+    EXPECT_EQ(run2.game->player->doll->weapon_model, "katana_psi");
     EXPECT_EQ(run2.game->player->position(), glm::vec2(0.0f));
     EXPECT_EQ(run2.game->_test_style, "melee");
     EXPECT_TRUE(run2.game->player->auto_pilot);

@@ -207,7 +207,9 @@ TEST_F(BossMusicTest, OnlyALivingBossNearTheViewCounts) {
     EXPECT_EQ(s->music_key(), "asterra");
 
     // A monster type of its own is told apart by the installed test.
-    s->set_boss_test([](const eng::Node* n) { return n->name() == "Boss" && n->get_meta_as<std::string>("rank") == "elite"; });
+    s->set_boss_test([](const eng::Node* n) {
+        return n->name().starts_with("Boss") && n->get_meta_as<std::string>("rank") == "elite";
+    });
     seconds(1.05);
     EXPECT_EQ(s->music_key(), "boss");
 }

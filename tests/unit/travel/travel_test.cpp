@@ -87,13 +87,14 @@ TEST_F(Travel, PortalRefusalsShowOncePerVisit) {
 }
 
 TEST_F(Travel, LevelGateOnlyOnline) {
-    {
+    // Nivora needs level 25: the level itself passes.
+    for (auto [level, passes] : {std::pair{20, false}, {24, false}, {25, true}, {26, true}}) {
         SceneRun r({"--user=pilot", "--map=alpha"});
         ASSERT_TRUE(r.game()->online);
-        r.game()->_quest_level = 20;
+        r.game()->_quest_level = level;
         r.stand_at(120, 0);
-        EXPECT_EQ(r.message(), "Nivora needs level 25.");
-        EXPECT_FALSE(r.game()->_travelling);
+        EXPECT_EQ(r.game()->_travelling, passes) << level;
+        EXPECT_EQ(r.message(), passes ? "Travelling to Nivora ..." : "Nivora needs level 25.") << level;
     }
     SceneRun r({"--offline", "--map=alpha"});
     r.game()->_quest_level = 20;
