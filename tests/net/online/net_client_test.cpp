@@ -349,6 +349,21 @@ TEST_F(NetClientTest, MessagesFromTheServer) {
     EXPECT_TRUE(net->is_online);
 }
 
+TEST_F(NetClientTest, DestroyedWhileTheSocketOpensReportsNothing) {
+    server.set_drop("ws:upgrade", true);
+    net->device_login = true;
+    net->start("Ace");
+    ASSERT_TRUE(run_until([&] { return !ev->status.empty() && ev->status.back() == "Opening socket ..."; }));
+    pump(0.1);
+    // The tree frees the connection with its socket still opening.
+    net->queue_free();
+    net = nullptr;
+    pump(0.2);
+    EXPECT_TRUE(ev->failed.empty());
+    EXPECT_EQ(ev->joined, 0);
+    EXPECT_EQ(ev->disconnected, 0);
+}
+
 TEST_F(NetClientTest, SocketCloseWhileOnlineDisconnectsOnce) {
     join();
     server.close_socket(net->user_id);
