@@ -5,6 +5,8 @@
 
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/fx.hpp"
@@ -13,8 +15,6 @@
 #include "scene/launch.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
-#include "net/net_client.hpp"
-#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "audio/sound.hpp"
 #include "world/world3d_view.hpp"

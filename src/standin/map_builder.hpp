@@ -39,7 +39,7 @@ public:
     glm::vec2 push_out(glm::vec2 p, float /*body*/ = 0.4f) const { return p; }
     // The position that stands for every capture beacon.
     static inline const glm::vec2 EVERY_BEACON{std::numeric_limits<float>::infinity(),
-                                            std::numeric_limits<float>::infinity()};
+                                               std::numeric_limits<float>::infinity()};
     // Shows the beacons near pos in the faction's colour, or hides them for an
     // empty faction. The stand-in has no beacons; it keeps the last call.
     void set_beacon_owner(glm::vec2 pos, const std::string& faction) {

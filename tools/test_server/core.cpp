@@ -434,7 +434,8 @@ void Core::ws_text(std::uint64_t conn, const std::string& text) {
             }
             s.joins.push_back(jn);
             Json meta = Json::object();
-            for (auto& [k, v] : jn.meta) meta[k] = v;
+            for (auto& [k, v] : jn.meta)
+                meta[k] = v;
             log("enter " + jn.uid + " " + jn.match + " " + eng::json_dump(meta));
             s.conns[conn].match = jn.match;
             transport->send(conn, eng::json_dump(Json{{"id", id}, {"entered", {{"match", jn.match}, {"sid", s.conns[conn].sid}}}}));

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "arena.hpp"
+#include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
-#include "net/net_world.hpp"
 
 using tol::Enemy;
 using tol::Hero;

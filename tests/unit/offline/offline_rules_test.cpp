@@ -4,6 +4,7 @@
 #include <map>
 
 #include "offline_fixture.hpp"
+#include "net/net_world.hpp"
 #include "rules/gear_options.hpp"
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
@@ -11,7 +12,6 @@
 #include "scene/monster.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
-#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 
 using tol::Enemy;

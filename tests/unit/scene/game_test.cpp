@@ -9,13 +9,13 @@
 #include "game_fixture.hpp"
 #include "engine/core/text.hpp"
 #include "net/account.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "rules/inventory.hpp"
 #include "scene/scenes.hpp"
 #include "scene/hero.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
-#include "net/net_client.hpp"
-#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/potion_button.hpp"
 #include "standin/taunt_button.hpp"
@@ -450,7 +450,6 @@ TEST(GameOnline, AttendedRunStaysOnTheStatusBoxAndCanRetry) {
     g->retry_online();
     EXPECT_EQ(g->_fallback, -1.0);
     EXPECT_EQ(g->net_world->net->generation(), 5u); // the watchdog, then a stop and a start
-
 }
 
 TEST(GameHotkeys, PlayKeysReachTheHero) {

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "../offline/offline_fixture.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "scene/hero.hpp"
 #include "scene/scenes.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
-#include "net/net_client.hpp"
-#include "net/net_world.hpp"
 #include "standin/paper_doll.hpp"
 #include "world/world3d_view.hpp"
 
