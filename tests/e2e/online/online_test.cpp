@@ -89,7 +89,7 @@ std::vector<std::string> moves(const std::string& log) {
     return out;
 }
 
-TEST(OnlineRun, JoinsSendsMovesAndRidesOutARestart) {
+TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     const fs::path dir = fs::temp_directory_path() / ("tol_e2e_online_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "user");

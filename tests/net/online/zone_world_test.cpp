@@ -11,7 +11,7 @@ using tol::NetClient;
 
 namespace {
 
-class ZoneWorld : public OnlineNetTest {
+class NetWorldTestServer : public OnlineNetTest {
   protected:
     void SetUp() override {
         opts.snapshot_hz = 0;
@@ -44,7 +44,7 @@ class ZoneWorld : public OnlineNetTest {
     Peer a, b;
 };
 
-TEST_F(ZoneWorld, SnapshotsBetweenTwoHeroes) {
+TEST_F(NetWorldTestServer, SnapshotsBetweenTwoHeroes) {
     join(a, "Ava");
     // The join: a full snapshot with the own entry, then the hero record.
     ASSERT_EQ(a.got[0].first, 101);
