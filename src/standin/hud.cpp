@@ -27,6 +27,7 @@ void Hud::_ready() {
 }
 
 void Hud::show_message(const std::string& text, eng::Color color, bool big) {
+    messages.push_back(text);
     message = text;
     message_color = color;
     message_big = big;
@@ -47,6 +48,7 @@ void Hud::detach_net() {
 }
 
 void Hud::show_net_status(const std::string& text, bool is_error) {
+    net_statuses.push_back(text);
     net_status = text;
     net_status_error = is_error;
     if (_painter) _painter->queue_redraw();

@@ -4,6 +4,7 @@
 // It makes the real window manager.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/canvas/canvas_layer.hpp"
 #include "engine/core/color.hpp"
@@ -46,6 +47,8 @@ public:
     double message_left = 0.0;
     std::string net_status;
     bool net_status_error = false;
+    // Every message and connection text shown, in order.
+    std::vector<std::string> messages, net_statuses;
     int last_auto_slot = -1;
     float ui_scale = 1.0f;
 

@@ -176,6 +176,8 @@ TEST_F(NetWorldOnline, ClosedSocketReconnects) {
     ASSERT_TRUE(play_live_until([&] { return !world->is_reconnecting() && joined(); }, 6.0))
         << game->hud->net_status;
     EXPECT_TRUE(log.contains("[net] reconnected after 1 tries"));
+    EXPECT_NE(std::find(game->hud->messages.begin(), game->hud->messages.end(), "Reconnected"),
+              game->hud->messages.end());
     EXPECT_EQ(server.joins().size(), 2u);
     // The reconnect's join carries no "from".
     EXPECT_TRUE(server.joins()[1].meta.empty());

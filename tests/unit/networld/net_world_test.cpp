@@ -4,6 +4,7 @@
 // watchdog, the own hero's part of a snapshot and the speed bonus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,13 @@ TEST_F(NetWorldTest, EightFailedReconnectsThenGiveUp) {
     }
     EXPECT_FALSE(world->is_reconnecting());
     EXPECT_EQ(status(), "Cannot reach the server (127.0.0.1:7007)\nCould not reconnect.");
+    // What the box showed since the loss: each try's text, then the attempt's own progress.
+    std::vector<std::string> tries;
+    for (const std::string& t : game->hud->net_statuses)
+        if (t.starts_with("Connection lost.")) tries.push_back(t);
+    ASSERT_EQ(tries.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(tries[i], eng::format("Connection lost. Reconnecting (%d / 8) ...", i + 1));
     EXPECT_TRUE(game->hud->net_status_error);
     for (int i = 2; i <= 8; ++i)
         EXPECT_TRUE(
@@ -274,7 +282,11 @@ TEST_F(NetWorldTest, ReconnectedAfterTries) {
     join();
     EXPECT_FALSE(world->is_reconnecting());
     EXPECT_TRUE(log.contains("[net] reconnected after 2 tries"));
-    EXPECT_EQ(game->hud->message, "Online: Alpha · Ch 1 (as Ace)"); // after "Reconnected"
+    const std::vector<std::string>& m = game->hud->messages;
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[m.size() - 2], "Reconnected");
+    EXPECT_EQ(m.back(), "Online: Alpha · Ch 1 (as Ace)");
+    EXPECT_EQ(std::count(m.begin(), m.end(), "Reconnected"), 1);
 }
 
 TEST_F(NetWorldTest, OwnEntryPlacesTheHeroAndResyncsBeyond160) {
