@@ -110,8 +110,9 @@ TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const std::string log1 = first.log();
     first.stop();
-    // Back on the same port after one and a half seconds: the first try has failed by then.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Back on the same port after two seconds: between the first try (at 1 s,
+    // which fails) and the second (at 3 s).
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     ServerProcess second(dir / "server2.log", port);
     ASSERT_EQ(second.wait_listening(), port) << second.log();
     ASSERT_TRUE(second.wait_for("enter ", 15.0)) << second.log();
