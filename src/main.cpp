@@ -219,8 +219,6 @@ int main(int argc, char** argv) {
     if (fixed_step) fixed.emplace(1.0 / 60.0);
 
     eng::SceneTree tree;
-    // Network results arrive first thing every frame.
-    eng::net::attach(tree);
     eng::log("[main] tolmeric starting", window ? "" : " (headless)");
 #if __has_include("engine/render/world_renderer_gl.hpp")
     // 3D behind the canvas, in the same frame.
@@ -235,6 +233,8 @@ int main(int argc, char** argv) {
         tol::Launch::set_user_args(args);
         // The program's own arguments: --nosound must not come through Launch.
         tol::Sound::create(tree, args);
+        // Account calls and the connection complete only inside a poll.
+        eng::net::attach(tree);
         tol::register_scenes(tree);
         tree.change_scene(tol::first_scene_name());
         tree.flush_end_of_frame();

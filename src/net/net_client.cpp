@@ -167,7 +167,12 @@ void NetClient::stop() {
 }
 
 void NetClient::send(std::int64_t op, const eng::Json& data) {
-    if (!is_online || !socket) return;
+    if (!is_online) return;
+    if (outbox) {
+        outbox(op, data);
+        return;
+    }
+    if (!socket) return;
     socket->send_match_data(match_id, op, eng::json_dump(data));
 }
 

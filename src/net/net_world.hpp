@@ -50,8 +50,9 @@ class NetWorld : public eng::Node {
     eng::Handle<NetClient> net;
     eng::Handle<Quests> quests;
 
-    // The latest own hero record ({} until one arrives).
+    // The latest own hero record ({} until one arrives) and its bag.
     eng::Json hero = eng::Json::object();
+    eng::Json bag = eng::Json::array();
     eng::Json trade = eng::Json::object();
     eng::Json party = eng::Json::object();
     std::string pending_trade_to;

@@ -17,6 +17,7 @@
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
+#include "scene/window_shot.hpp"
 #include "standin/chat_box.hpp"
 #include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
@@ -394,24 +395,7 @@ void Game::_process(double delta) {
 void Game::take_screenshot() {
     const std::string path = _shot_path;
     _shot_path.clear();
-    eng::log("[shot] saving ", path);
-    // Drawn and read back once this frame's work is done, before the loop
-    // shows it. Only a written file ends the run well.
-    eng::SceneTree* t = tree();
-    t->frame_ended.connect_once([t, path] {
-        eng::Renderer* r = eng::Renderer::main();
-        std::string err = "no renderer";
-        if (r) {
-            r->draw(*t);
-            err = eng::save_screenshot(*r, path);
-        }
-        if (!err.empty()) {
-            eng::warn("[shot] cannot save ", path, ": ", err);
-            t->quit(1);
-            return;
-        }
-        t->quit(0);
-    });
+    save_window_shot(tree(), path);
 }
 
 void Game::_input(eng::InputEvent& event) {

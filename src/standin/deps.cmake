@@ -1,1 +1,1 @@
-set(TOL_DEPS eng_core eng_io eng_input eng_canvas eng_scene3d tol_rules tol_world tol_scene tol_hud tol_ui tol_audio)
+set(TOL_DEPS eng_core eng_io eng_input eng_canvas eng_scene3d tol_rules tol_world tol_scene tol_hud tol_ui tol_audio tol_net)

@@ -3,6 +3,7 @@
 
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/label.hpp"
+#include "standin/bag_placeholder.hpp"
 #include "ui/ui_theme.hpp"
 
 namespace tol {
@@ -53,7 +54,10 @@ void PlaceholderWindow::_build(eng::BoxContainer* c) {
 
 std::unique_ptr<UiWindow> make_placeholder_window(const std::string& id) {
     for (const PlaceholderWindow::Entry& s : PlaceholderWindow::entries())
-        if (id == s.id) return std::make_unique<PlaceholderWindow>(s);
+        if (id == s.id) {
+            if (id == "bag") return std::make_unique<BagPlaceholder>(s);
+            return std::make_unique<PlaceholderWindow>(s);
+        }
     return nullptr;
 }
 

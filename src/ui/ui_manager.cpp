@@ -24,6 +24,7 @@
 #include "scene/launch.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/placeholder_window.hpp"
+#include "ui/item_tooltip.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/ui_settings.hpp"
 #include "ui/ui_theme.hpp"
@@ -72,6 +73,14 @@ void UIManager::_ready() {
         if (backdrop) backdrop->accept_event();
     });
     backdrop = root->add_child(std::move(b));
+
+    auto tip = std::make_unique<ItemTooltip>();
+    tip->hide();
+    tip->add_to_group("ui_block");
+    // A tooltip whose control went away before placement must not linger
+    // as an invisible rectangle that swallows taps and the next Escape.
+    tip->on_target_lost = [this] { hide_tooltip(true); };
+    tooltip = root->add_child(std::move(tip));
 
     if (game && game->inventory) game->inventory->changed.connect(this, [this] { inventory_changed.emit(); });
 
@@ -126,6 +135,7 @@ bool UIManager::exclusive() const {
 void UIManager::open(const std::string& id) {
     UiWindow* w = get_window_node(id);
     if (!w) return;
+    hide_tooltip(true);
     if (w->big && exclusive()) {
         // The close handler edits the stack, so walk a copy.
         const std::vector<std::string> open_now = _stack;
@@ -157,6 +167,10 @@ void UIManager::toggle(const std::string& id) {
 }
 
 bool UIManager::close_top() {
+    if (tooltip && tooltip->is_visible()) {
+        hide_tooltip(true);
+        return true;
+    }
     if (_stack.empty()) return false;
     close(_stack.back());
     return true;
@@ -212,14 +226,17 @@ std::vector<UiWindow*> UIManager::created_windows() const {
 
 void UIManager::on_window_closed(const std::string& id) {
     _stack.erase(std::remove(_stack.begin(), _stack.end(), id), _stack.end());
+    hide_tooltip(true);
     update_backdrop();
 }
 
 void UIManager::on_brought_to_front(const std::string& id) {
     auto it = std::find(_stack.begin(), _stack.end(), id);
-    if (it == _stack.end()) return;
-    _stack.erase(it);
-    _stack.push_back(id);
+    if (it != _stack.end()) {
+        _stack.erase(it);
+        _stack.push_back(id);
+    }
+    if (tooltip && tooltip->is_visible()) tooltip->raise_to_front();
 }
 
 void UIManager::update_backdrop() {
@@ -232,6 +249,28 @@ void UIManager::update_backdrop() {
     backdrop->raise_to_front();
     for (const std::string& id : _stack)
         if (windows.count(id)) windows[id]->raise_to_front();
+    if (tooltip) tooltip->raise_to_front();
+}
+
+void UIManager::show_tooltip(const ItemRecord& item, eng::Control* near, const ItemRecord& compare,
+                             const std::vector<TooltipAction>& actions, bool equipped, bool pinned,
+                             const std::string& empty_text, bool over,
+                             const std::function<void(int)>& reroll) {
+    if (!tooltip) return;
+    if (!pinned && _pinned && tooltip->is_visible()) return;
+    _pinned = pinned;
+    if (!item.is_object() || item.empty())
+        tooltip->set_message(empty_text.empty() ? "Empty slot" : empty_text, actions);
+    else
+        tooltip->set_item(item, compare, actions, equipped, reroll, stone_count());
+    tooltip->raise_to_front();
+    tooltip->show_near(near, over);
+}
+
+void UIManager::hide_tooltip(bool force) {
+    if (!tooltip || !(force || !_pinned)) return;
+    tooltip->hide();
+    _pinned = false;
 }
 
 void UIManager::layout() {
@@ -304,6 +343,8 @@ void UIManager::test_open() {
         const long v = std::strtol(a.c_str() + 6, &end, 10);
         if (end != a.c_str() + 6 && !*end) w->tabs->set_current_tab(int(v));
     }
+    if (w && _test_id == "bag") w->select_first();
+    if (w && _test_id == "character") w->demo_tooltip();
 }
 
 } // namespace tol

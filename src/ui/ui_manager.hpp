@@ -2,7 +2,8 @@
 // root carries the shared theme; it makes each window on first use and keeps
 // it, keeps the stack of open windows and the dimming backdrop, answers the
 // window hotkeys, Escape and the system back request, and watches the hero's
-// look. It is also the settings store (ui_manager_settings.cpp).
+// look. It holds the shared item tooltip, and it is also the settings store
+// (ui_manager_settings.cpp) and the item actions (ui_manager_items.cpp).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/input/input_event.hpp"
+#include "rules/item_records.hpp"
 
 namespace eng {
 class ColorRect;
@@ -26,8 +28,11 @@ namespace tol {
 
 class Game;
 class Hud;
+class ItemTooltip;
+class NetWorld;
 class PaperDoll;
 class UiWindow;
+struct TooltipAction;
 
 class UIManager : public eng::CanvasLayer {
   public:
@@ -52,6 +57,8 @@ class UIManager : public eng::CanvasLayer {
     eng::Handle<eng::Node> net;
     eng::Control* root = nullptr;
     eng::ColorRect* backdrop = nullptr;
+    // The one shared item tooltip.
+    ItemTooltip* tooltip = nullptr;
     std::map<std::string, UiWindow*> windows;
 
     eng::Signal<> inventory_changed;
@@ -76,6 +83,36 @@ class UIManager : public eng::CanvasLayer {
     // The root is narrow or the device has a touchscreen.
     bool exclusive() const;
 
+    // The shared tooltip beside `near` (over it with `over`); a hover never
+    // replaces a pinned tooltip.
+    void show_tooltip(const ItemRecord& item, eng::Control* near,
+                      const ItemRecord& compare = eng::Json::object(),
+                      const std::vector<TooltipAction>& actions = {}, bool equipped = false,
+                      bool pinned = true, const std::string& empty_text = "", bool over = false,
+                      const std::function<void(int)>& reroll = nullptr);
+    // Hides it unless pinned, or always when forced.
+    void hide_tooltip(bool force = false);
+    bool tooltip_pinned() const { return _pinned; }
+
+    // ---- item actions (ui_manager_items.cpp) ----
+    static constexpr int BAG_CAPACITY = 40;
+    int bag_capacity() const { return BAG_CAPACITY; }
+    std::vector<ItemRecord> bag_items() const;
+    // What the hero wears in a slot as an item record; empty when nothing.
+    ItemRecord equipped(const std::string& slot) const;
+    int stone_count() const;
+    std::function<void(int)> reroll_for(const std::string& item_id, const std::string& slot);
+    // An empty id rerolls the piece worn in `slot`; idx counts from 0.
+    void reroll(const std::string& item_id, const std::string& slot, int idx);
+    void equip(const std::string& item_id);
+    bool can_unequip() const { return true; }
+    void unequip(const std::string& slot);
+    // Why the skill book cannot be read now; empty when it can.
+    std::string book_read_block(const ItemRecord& item) const;
+    void read_book(const std::string& item_id);
+    bool can_salvage() const { return true; }
+    void salvage(const std::string& item_id);
+
     // ---- settings store (ui_manager_settings.cpp) ----
     eng::Json settings;
     void save_settings();
@@ -94,6 +131,7 @@ class UIManager : public eng::CanvasLayer {
     std::string _look;
     std::int64_t _last_back = -10000;
     bool _applied_once = false;
+    bool _pinned = false;
 
     void _ready() override;
     void _process(double delta) override;
@@ -106,6 +144,8 @@ class UIManager : public eng::CanvasLayer {
     void watch_look();
     void test_open();
     void first_apply();
+    // The online world that item requests go through (null offline).
+    NetWorld* online_world() const;
 
     std::vector<std::string> _stack; // open windows, bottom first
 };

@@ -69,6 +69,10 @@ class UiWindow : public eng::PanelContainer {
     void reset_window_positions();
     // Clears every saved position; the given windows forget theirs and the visible ones centre.
     static void reset_positions(const std::vector<UiWindow*>& windows);
+    // Test hooks of --open=: the bag shows its first item's details, the
+    // character window a sample tooltip. Windows without them do nothing.
+    virtual void select_first() {}
+    virtual void demo_tooltip() {}
 
     std::optional<glm::vec2> saved_fraction() const { return _saved; }
     bool dragging() const { return _mouse_drag || _touch_index >= 0; }

@@ -207,6 +207,8 @@ TEST_F(Travel, LeavingWithoutAReturnGoesHome) {
 
 TEST_F(Travel, BackToTheFrontEmptiesTheHandOver) {
     SceneRun r({"--offline", "--map=alpha"});
+    // As if started without arguments: the front scene then stays.
+    Launch::set_user_args({});
     Launch::extra = {"--race=solari", "--map=alpha"};
     Launch::arena_match = "m-2";
     r.game()->back_to_front();

@@ -1,14 +1,18 @@
 // UIManager in an offline play scene: the registry, the exclusive rule for
 // big windows, the backdrop and drawing order, Escape and close_top, the
-// hotkeys, system back requests, the look signature and the --open= hook.
+// hotkeys, system back requests, the look signature, the --open= hook, and
+// the shared item tooltip: pinning, hiding, drawing order and Escape.
 #include <gtest/gtest.h>
 
 #include "../offline/offline_fixture.hpp"
 #include "engine/canvas/canvas_view.hpp"
 #include "engine/os/app_events.hpp"
+#include "engine/ui/box_container.hpp"
 #include "engine/ui/color_rect.hpp"
+#include "engine/ui/label.hpp"
 #include "engine/ui/tab_bar.hpp"
 #include "standin/hud.hpp"
+#include "ui/item_tooltip.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_window.hpp"
@@ -225,6 +229,74 @@ TEST(UIManager, AResizeLaysTheWindowsOutAgain) {
     }
     r.driver.step(2);
     EXPECT_EQ(bag->position(), before);
+}
+
+// The first text of the shared tooltip.
+std::string tip_text(UIManager* m) {
+    for (eng::Node* c : m->tooltip->list()->get_children())
+        if (auto* l = dynamic_cast<eng::Label*>(c)) return l->text();
+    return "";
+}
+
+TEST(UIManager, PinnedTooltipOutlivesHoversAndGoesFirstOnEscape) {
+    OfflineRun r({"--offline"});
+    r.driver.step(1);
+    UIManager* m = ui(r);
+    EXPECT_FALSE(m->tooltip->is_visible());
+    EXPECT_TRUE(m->tooltip->is_in_group("ui_block"));
+    m->open("bag");
+    m->open("forge");
+    UiWindow* bag = m->get_window_node("bag");
+    m->show_tooltip(eng::Json::object(), bag, eng::Json::object(), {}, false, true, "Pinned here");
+    EXPECT_EQ(tip_text(m), "Pinned here");
+    m->show_tooltip(eng::Json::object(), bag, eng::Json::object(), {}, false, false);
+    EXPECT_EQ(tip_text(m), "Pinned here");
+    m->hide_tooltip();
+    EXPECT_TRUE(m->tooltip->is_visible());
+    r.driver.step(1);
+    // Drawn above every open window, also after one comes to the front.
+    EXPECT_GT(m->tooltip->index_in_parent(), bag->index_in_parent());
+    bag->bring_to_front();
+    EXPECT_GT(m->tooltip->index_in_parent(), bag->index_in_parent());
+    EXPECT_EQ(m->tooltip->modulate().a, 1.0f);
+
+    EXPECT_TRUE(m->handle_hotkey(eng::Key::ESCAPE));
+    EXPECT_FALSE(m->tooltip->is_visible());
+    EXPECT_FALSE(m->tooltip_pinned());
+    EXPECT_EQ(m->stack().size(), 2u);
+    EXPECT_TRUE(m->handle_hotkey(eng::Key::ESCAPE));
+    EXPECT_TRUE(m->handle_hotkey(eng::Key::ESCAPE));
+    EXPECT_FALSE(m->handle_hotkey(eng::Key::ESCAPE));
+
+    // A hover tooltip goes with an unforced hide; an empty item says so.
+    m->show_tooltip(eng::Json::object(), bag, eng::Json::object(), {}, false, false);
+    EXPECT_EQ(tip_text(m), "Empty slot");
+    m->hide_tooltip();
+    EXPECT_FALSE(m->tooltip->is_visible());
+    m->show_tooltip(eng::Json::object(), bag);
+    m->hide_tooltip(true);
+    EXPECT_FALSE(m->tooltip->is_visible());
+    // Opening a window hides even a pinned one.
+    m->show_tooltip(eng::Json::object(), bag);
+    m->open("skills");
+    EXPECT_FALSE(m->tooltip->is_visible());
+}
+
+TEST(UIManager, TooltipOfACellFreedBeforePlacementIsHiddenAndUnpinned) {
+    OfflineRun r({"--offline"});
+    r.driver.step(1);
+    UIManager* m = ui(r);
+    m->open("bag");
+    r.driver.step(1);
+    auto* cell = m->get_window_node("bag")->add<eng::Control>("Cell");
+    m->show_tooltip({{"slot", "chest"}, {"tier", 2}}, cell);
+    cell->queue_free(); // the window rebuilt its cells in the frame of the tap
+    r.driver.step(1);
+    EXPECT_FALSE(m->tooltip->is_visible());
+    EXPECT_FALSE(m->tooltip_pinned());
+    // Escape now reaches the window instead of an invisible panel.
+    EXPECT_TRUE(m->close_top());
+    EXPECT_FALSE(m->is_open("bag"));
 }
 
 } // namespace
