@@ -1,8 +1,8 @@
 // The online world of a whole play scene against the test server over
-// loopback: the first snapshot places the hero, the join's requests, the
-// move cadence, reconnects after a closed socket and a closed listener, the
-// kick, the refresh of an expiring stored login, and every sender as the
-// server received it.
+// loopback: the first snapshot places the hero, the join's requests and
+// moves, reconnects after a closed socket, a closed listener and a silent
+// zone, the kick, the refresh of an expiring stored login, arena auto, and
+// every sender as the server received it.
 #include <algorithm>
 #include <memory>
 
@@ -109,62 +109,6 @@ TEST_F(NetWorldOnline, FirstSnapshotPlacesTheHeroAndTheServerRecordsTheJoin) {
     EXPECT_EQ(all[2].op, 1);
     EXPECT_EQ(eng::json_parse(all[2].data), (eng::Json{{"x", 120.0}, {"y", 80.0}, {"f", 1}, {"m", 0}}));
     EXPECT_EQ(all[2].uid, world->my_uid());
-}
-
-TEST_F(NetWorldOnline, MovesEveryTenthOfASecondAlsoStandingStill) {
-    join_game({"--user=alice", "--map=alpha"});
-    server.clear_logs();
-    // 2 s of game time in frames of 0.05 s: one move every second frame.
-    int frames = 0;
-    ASSERT_TRUE(play_until(
-        [&] {
-            if (frames % 20 == 0) server.tick();
-            return ++frames > 40;
-        },
-        10.0, 0.05));
-    eng::net::poll_until([&] { return sent(1).size() >= 20; }, 2.0);
-    const std::size_t n = sent(1).size();
-    EXPECT_GE(n, 20u);
-    EXPECT_LE(n, 21u);
-    // A walk to the right, then to the left: position rounded to 0.1, facing and moving.
-    game->player->set_position({130.04f, 80.06f});
-    game->player->_facing = -1;
-    game->player->_dash_t = 0.3;
-    server.clear_logs();
-    ASSERT_TRUE(play_until([&] { return !sent(1).empty(); }, 2.0, 0.05));
-    eng::Json m = eng::json_parse(sent(1)[0].data);
-    EXPECT_EQ(eng::jint(m, "f"), -1);
-    EXPECT_EQ(eng::jint(m, "m"), 1);
-    EXPECT_NEAR(eng::jnum(m, "x"), 130.0, 1e-9);
-    EXPECT_NEAR(eng::jnum(m, "y"), 80.1, 1e-9);
-}
-
-TEST_F(NetWorldOnline, LootInReachIsAskedForAtMostTwiceASecond) {
-    join_game({"--user=alice", "--map=alpha"});
-    auto puppet = [&](glm::vec2 off) {
-        auto l = std::make_unique<tol::Loot>();
-        l->puppet = true; // server loot stays where it lies
-        l->set_position(game->player->position() + off);
-        return game->world->add_child(std::move(l));
-    };
-    tol::Loot* near = puppet({29, 0});
-    tol::Loot* far = puppet({0, 31});
-    world->loots["l-near"] = near;
-    world->loots["l-far"] = far;
-    server.clear_logs();
-    int frames = 0;
-    // 1.2 s of game time: requests at 0, just after 0.5 and just after 1.0 s.
-    ASSERT_TRUE(play_until(
-        [&] {
-            if (frames % 10 == 0) server.tick();
-            return ++frames > 60;
-        },
-        10.0, 0.02));
-    eng::net::poll_until([&] { return sent(4).size() >= 4; }, 0.5);
-    std::vector<tsrv::MatchData> picks = sent(4);
-    EXPECT_EQ(picks.size(), 3u);
-    for (const tsrv::MatchData& p : picks)
-        EXPECT_EQ(eng::json_parse(p.data), (eng::Json{{"id", "l-near"}}));
 }
 
 TEST_F(NetWorldOnline, ClosedSocketReconnects) {

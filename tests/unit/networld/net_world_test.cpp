@@ -46,6 +46,7 @@ class NetWorldTest : public ::testing::Test {
     }
     // What the connection does once the match is joined.
     void join(const std::string& uid = "u-me") {
+        net->outbox = [this](std::int64_t op, const eng::Json& d) { sent.push_back({op, d}); };
         net->user_id = uid;
         net->user_name = "Ace";
         net->match_id = "zone:alpha:1";
@@ -69,6 +70,15 @@ class NetWorldTest : public ::testing::Test {
     void snapshot(const eng::Json& d) { net->received.emit(101, d); }
     std::string status() { return game->hud->net_status; }
 
+    std::vector<eng::Json> sent_of(std::int64_t op) const {
+        std::vector<eng::Json> out;
+        for (auto& [o, d] : sent)
+            if (o == op) out.push_back(d);
+        return out;
+    }
+    void place_hero() { snapshot({{"full", 1}, {"p", {{"s1", {{"u", "u-me"}, {"x", 100}, {"y", 50}}}}}}); }
+
+    std::vector<std::pair<std::int64_t, eng::Json>> sent;
     eng::test::TempDir user{"tol-networld-user-"};
     eng::test::OnlineState state{user.str()};
     tol::testing::MapFiles maps;
@@ -328,6 +338,74 @@ TEST_F(NetWorldTest, OwnEntryPlacesTheHeroAndResyncsBeyond160) {
     h->set_position({0, 0});
     snapshot({{"full", 1}, {"p", {{"s1", {{"x", 400}, {"y", 400}}}}}});
     EXPECT_EQ(h->position(), glm::vec2(0, 0));
+}
+
+TEST_F(NetWorldTest, MovesEveryTenthOfASecondOnceTheHeroIsPlaced) {
+    start({"--user=ace", "--map=alpha"});
+    join();
+    sent.clear();
+    driver.step(12, 0.05);
+    EXPECT_TRUE(sent_of(1).empty()); // not before the first snapshot placed the hero
+    place_hero();
+    sent.clear();
+    // 2 s in frames of 0.05 s, standing still: one move every second frame.
+    for (int i = 0; i < 40; ++i) {
+        if (i % 20 == 0) place_hero();
+        driver.step(1, 0.05);
+    }
+    std::vector<eng::Json> moves = sent_of(1);
+    EXPECT_EQ(moves.size(), 20u);
+    EXPECT_EQ(moves.front(), (eng::Json{{"x", 100.0}, {"y", 50.0}, {"f", 1}, {"m", 0}}));
+    // Facing left in a dash, between two tenths of a pixel.
+    tol::Hero* h = game->player.get();
+    h->set_position({130.04f, 80.06f});
+    h->_facing = -1;
+    h->_dash_t = 1.0;
+    sent.clear();
+    driver.step(2, 0.05);
+    moves = sent_of(1);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_NEAR(eng::jnum(moves[0], "x"), 130.0, 1e-9);
+    EXPECT_NEAR(eng::jnum(moves[0], "y"), 80.1, 1e-9);
+    EXPECT_EQ(eng::jint(moves[0], "f"), -1);
+    EXPECT_EQ(eng::jint(moves[0], "m"), 1);
+}
+
+TEST_F(NetWorldTest, LootWithinReachIsAskedForAtMostTwiceASecond) {
+    start({"--user=ace", "--map=alpha"});
+    join();
+    place_hero();
+    auto puppet = [&](glm::vec2 off) {
+        auto l = std::make_unique<tol::Loot>();
+        l->puppet = true; // server loot stays where it lies
+        l->set_position(game->player->position() + off);
+        return game->world->add_child(std::move(l));
+    };
+    world->loots["l-near"] = puppet({29, 0});
+    world->loots["l-far"] = puppet({0, 31});
+    sent.clear();
+    // 1.2 s: requests at once, just after 0.5 s and just after 1.0 s.
+    for (int i = 0; i < 60; ++i) {
+        if (i % 10 == 0) snapshot({{"p", eng::Json::object()}});
+        driver.step(1, 0.02);
+    }
+    const std::vector<eng::Json> picks = sent_of(4);
+    EXPECT_EQ(picks.size(), 3u);
+    for (const eng::Json& p : picks)
+        EXPECT_EQ(p, (eng::Json{{"id", "l-near"}}));
+    // Out of view: never asked for again.
+    world->loots.erase("l-near");
+    sent.clear();
+    driver.step(60, 0.02);
+    EXPECT_TRUE(sent_of(4).empty());
+}
+
+TEST_F(NetWorldTest, JoinSendsTheLookWishAndAsksForTheBlockList) {
+    start({"--user=ace", "--map=alpha", "--race=solari", "--class=medic"});
+    join();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], (std::pair<std::int64_t, eng::Json>{6, {{"race", "solari"}, {"cls", "medic"}}}));
+    EXPECT_EQ(sent[1], (std::pair<std::int64_t, eng::Json>{45, {{"list", true}}}));
 }
 
 TEST_F(NetWorldTest, SpeedBonusDropsAtOnceInCombatAndReturnsAfterFiveSeconds) {
