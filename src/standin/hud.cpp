@@ -12,6 +12,11 @@ namespace tol {
 
 Hud::Hud() : eng::CanvasLayer("Hud") { set_layer(1); }
 
+void Hud::keep(std::vector<std::string>& shown, const std::string& text) {
+    if (shown.size() >= SHOWN_KEPT) shown.erase(shown.begin());
+    shown.push_back(text);
+}
+
 void Hud::_ready() {
     // The stick first, so every other widget is drawn over it; laid over the whole HUD.
     joystick = add<Joystick>();
@@ -27,7 +32,7 @@ void Hud::_ready() {
 }
 
 void Hud::show_message(const std::string& text, eng::Color color, bool big) {
-    messages.push_back(text);
+    keep(messages, text);
     message = text;
     message_color = color;
     message_big = big;
@@ -48,7 +53,7 @@ void Hud::detach_net() {
 }
 
 void Hud::show_net_status(const std::string& text, bool is_error) {
-    net_statuses.push_back(text);
+    keep(net_statuses, text);
     net_status = text;
     net_status_error = is_error;
     if (_painter) _painter->queue_redraw();

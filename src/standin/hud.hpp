@@ -47,7 +47,8 @@ public:
     double message_left = 0.0;
     std::string net_status;
     bool net_status_error = false;
-    // Every message and connection text shown, in order.
+    // The last SHOWN_KEPT messages and connection texts shown, in order.
+    static constexpr std::size_t SHOWN_KEPT = 64;
     std::vector<std::string> messages, net_statuses;
     int last_auto_slot = -1;
     float ui_scale = 1.0f;
@@ -56,6 +57,7 @@ public:
     void _process(double delta) override;
 
 private:
+    static void keep(std::vector<std::string>& shown, const std::string& text);
     HudDraw* _painter = nullptr;
 };
 
