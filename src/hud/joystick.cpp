@@ -19,8 +19,12 @@ void Joystick::_enter_tree() {
     place_rest();
 }
 
-void Joystick::_resized() { place_rest(); }
-void Joystick::_viewport_resized() { place_rest(); }
+void Joystick::_resized() {
+    place_rest();
+}
+void Joystick::_viewport_resized() {
+    place_rest();
+}
 
 void Joystick::place_rest() {
     _rest = glm::vec2(64.0f, size().y - 64.0f);

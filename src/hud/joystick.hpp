@@ -9,7 +9,7 @@
 namespace tol {
 
 class Joystick : public eng::Control {
-public:
+  public:
     static constexpr float RADIUS = 26.0f;
     // Presses left of this share of the width pick the stick up.
     static constexpr float ZONE = 0.45f;
@@ -29,13 +29,13 @@ public:
 
     void _input(eng::InputEvent& event) override;
 
-protected:
+  protected:
     void _enter_tree() override;
     void _draw() override;
     void _resized() override;
     void _viewport_resized() override;
 
-private:
+  private:
     void place_rest();
     bool on_ui_block(glm::vec2 view_point) const;
 

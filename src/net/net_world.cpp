@@ -12,6 +12,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text.hpp"
+#include "hud/hud.hpp"
 #include "net/client_ops.hpp"
 #include "net/client_payloads.hpp"
 #include "net/net_client.hpp"
@@ -22,7 +23,6 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "scene/monster.hpp"
-#include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/quests.hpp"
 
@@ -119,6 +119,21 @@ std::string NetWorld::zone_name(const std::string& map_id) {
 
 std::string NetWorld::zone_text() const {
     return eng::format("%s · Ch %d", zone_name(net ? net->map_id : "").c_str(), net ? net->channel : 0);
+}
+
+double NetWorld::potion_cd_left() const {
+    if (!potion.is_object() || potion.empty()) return 0.0;
+    const double since = (static_cast<double>(eng::Clock::ticks_msec()) - eng::jnum(potion, "_at")) / 1000.0;
+    return std::max(0.0, eng::jnum(potion, "cd") - since);
+}
+
+int NetWorld::potion_count(const std::string& pid) const {
+    long long n = 0;
+    if (bag.is_array())
+        for (const eng::Json& it : bag)
+            if (eng::jstr(it, "slot") == "potion" && (pid.empty() || eng::jstr(it, "set") == pid))
+                n += eng::jint(it, "n");
+    return static_cast<int>(std::clamp<long long>(n, 0, INT32_MAX));
 }
 
 bool NetWorld::is_final_failure(const std::string& text) {

@@ -56,6 +56,11 @@ class NetWorld : public eng::Node {
     eng::Json trade = eng::Json::object();
     eng::Json party = eng::Json::object();
     std::string pending_trade_to;
+    // The last potion answer with `_at`, its arrival on the millisecond clock ({} before one).
+    eng::Json potion = eng::Json::object();
+    // Seconds (millisecond clock) until which the last victim may be taunted, and its name.
+    double taunt_until = 0.0;
+    std::string taunt_victim;
     eng::Json arena_result = eng::Json::object();
     // Replicated nodes by id; the replication fills them.
     std::map<std::string, eng::Handle<eng::Node2D>> players, enemies, loots, pets;
@@ -74,13 +79,18 @@ class NetWorld : public eng::Node {
     eng::Signal<> potion_changed;
     eng::Signal<> blocks_changed;
 
-    // Queries.
-    bool is_online() const;
+    // Queries. The HUD's reads are virtual, so that its tests can stand a
+    // recording world in.
+    virtual bool is_online() const;
     std::string my_uid() const;
-    bool in_arena() const;
+    virtual bool in_arena() const;
     bool is_reconnecting() const { return _reconnect_try != -1; }
     // "<zone> · Ch <n>".
-    std::string zone_text() const;
+    virtual std::string zone_text() const;
+    // Seconds of potion cooldown left: 0 without a potion record.
+    virtual double potion_cd_left() const;
+    // The count over the bag's potions, of one potion id when given.
+    virtual int potion_count(const std::string& pid = "") const;
     static std::string zone_name(const std::string& map_id);
     // Refusals whose text says that trying again cannot help.
     static bool is_final_failure(const std::string& text);
@@ -110,8 +120,8 @@ class NetWorld : public eng::Node {
     void confirm_trade();
     void cancel_trade();
     void send_chat(const std::string& ch, const std::string& text, const std::string& to = "");
-    void rival_send(const eng::Json& d);
-    void potion_send(const eng::Json& d, bool manual = false);
+    virtual void rival_send(const eng::Json& d);
+    virtual void potion_send(const eng::Json& d, bool manual = false);
     void mod_list();
     void block_player(const std::string& uid, const std::string& hero_name = "");
     void unblock_player(const std::string& uid);

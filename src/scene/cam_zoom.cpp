@@ -11,11 +11,11 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/control.hpp"
 #include "engine/ui/gui.hpp"
+#include "hud/hud.hpp"
 #include "hud/joystick.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/game.hpp"
 #include "scene/launch.hpp"
-#include "standin/hud.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace tol {

@@ -8,9 +8,9 @@
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
+#include "hud/hud.hpp"
 #include "scene/fx_bolt.hpp"
 #include "scene/fx_label.hpp"
-#include "standin/hud.hpp"
 #include "standin/service.hpp"
 
 namespace tol {
@@ -20,7 +20,9 @@ Fx::Fx() : eng::Node("Fx") {
     set_process_mode(eng::ProcessMode::ALWAYS);
 }
 
-Fx* Fx::get() { return run_service<Fx>("Fx"); }
+Fx* Fx::get() {
+    return run_service<Fx>("Fx");
+}
 
 void Fx::message(const std::string& text, eng::Color color, bool big) {
     if (Hud* h = hud.get()) h->show_message(text, color, big);
@@ -40,11 +42,17 @@ FxLabel* Fx::damage_number(glm::vec2 pos, double amount, eng::Color color, bool 
 
     eng::Handle<FxLabel> h(label);
     auto scale_get = [h] { return h ? h->scale() : glm::vec2(1.0f); };
-    auto scale_set = [h](glm::vec2 s) { if (h) h->set_scale(s); };
+    auto scale_set = [h](glm::vec2 s) {
+        if (h) h->set_scale(s);
+    };
     auto y_get = [h] { return h ? h->position().y : 0.0f; };
-    auto y_set = [h](float y) { if (h) h->set_position({h->position().x, y}); };
+    auto y_set = [h](float y) {
+        if (h) h->set_position({h->position().x, y});
+    };
     auto a_get = [h] { return h ? h->modulate().a : 1.0f; };
-    auto a_set = [h](float a) { if (h) h->set_modulate(h->modulate().with_alpha(a)); };
+    auto a_set = [h](float a) {
+        if (h) h->set_modulate(h->modulate().with_alpha(a));
+    };
 
     eng::TweenRef tw = w->tree()->create_tween(label);
     tw->tween_property<glm::vec2>(scale_get, scale_set, glm::vec2(k), 0.12);
@@ -53,7 +61,9 @@ FxLabel* Fx::damage_number(glm::vec2 pos, double amount, eng::Color color, bool 
         .set_trans(eng::Trans::QUAD)
         .set_ease(eng::Ease::OUT);
     tw->tween_property<float>(a_get, a_set, 0.0f, 0.2);
-    tw->tween_callback([h] { if (h) h->queue_free(); });
+    tw->tween_callback([h] {
+        if (h) h->queue_free();
+    });
     return label;
 }
 
@@ -77,11 +87,17 @@ eng::CPUParticles2D* Fx::burst(glm::vec2 pos, eng::Color color, int count, float
     p->color = color;
     p->restart();
     eng::Handle<eng::CPUParticles2D> h(p);
-    w->tree()->after(p, 1.2, [h] { if (h) h->queue_free(); }, true);
+    w->tree()->after(
+        p, 1.2,
+        [h] {
+            if (h) h->queue_free();
+        },
+        true);
     return p;
 }
 
-FxBolt* Fx::bolt(glm::vec2 from, eng::Node2D* target, double time, eng::Color color, std::function<void()> on_hit) {
+FxBolt* Fx::bolt(glm::vec2 from, eng::Node2D* target, double time, eng::Color color,
+                 std::function<void()> on_hit) {
     eng::Node2D* w = world.get();
     if (!w || !w->tree()) return nullptr;
     const glm::vec2 start = from + glm::vec2(0.0f, -18.0f);
@@ -90,7 +106,11 @@ FxBolt* Fx::bolt(glm::vec2 from, eng::Node2D* target, double time, eng::Color co
     b->set_global_position(start);
     eng::Handle<FxBolt> h(b);
     eng::TweenRef tw = w->tree()->create_tween(b);
-    tw->tween_method<double>([h](double v) { if (h) h->fly(v); }, 0.0, 1.0, std::max(time, 0.05));
+    tw->tween_method<double>(
+        [h](double v) {
+            if (h) h->fly(v);
+        },
+        0.0, 1.0, std::max(time, 0.05));
     tw->tween_callback([this, h, color, on_hit = std::move(on_hit)] {
         if (!h) return;
         burst(h->global_position(), color, 8, 60.0f);
@@ -110,7 +130,8 @@ void Fx::hitstop(double seconds) {
     eng::SceneTree* t = tree() ? tree() : eng::SceneTree::instance();
     if (!t) return;
     t->set_time_scale(HITSTOP_SCALE);
-    const std::uint64_t end = eng::Clock::ticks_msec() + static_cast<std::uint64_t>(std::llround(seconds * 1000.0));
+    const std::uint64_t end =
+        eng::Clock::ticks_msec() + static_cast<std::uint64_t>(std::llround(seconds * 1000.0));
     _hitstop_end = std::max(_hitstop_end, end);
 }
 

@@ -4,14 +4,18 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/sound.hpp"
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
 #include "engine/render/render.hpp"
-#include "rules/inventory.hpp"
+#include "hud/hud.hpp"
 #include "hud/joystick.hpp"
+#include "hud/potion_button.hpp"
+#include "hud/taunt_button.hpp"
 #include "net/account.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
+#include "rules/inventory.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/cam_zoom.hpp"
 #include "scene/fx.hpp"
@@ -19,17 +23,13 @@
 #include "scene/launch.hpp"
 #include "scene/window_shot.hpp"
 #include "standin/chat_box.hpp"
-#include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/minimap.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/pet_view.hpp"
-#include "standin/potion_button.hpp"
-#include "standin/taunt_button.hpp"
 #include "standin/radar.hpp"
-#include "audio/sound.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/world3d_view.hpp"
 
@@ -68,7 +68,9 @@ Game::Game() : eng::Node2D("Game"), inventory(std::make_unique<Inventory>()) {
 
 Game::~Game() = default;
 
-void Game::_ready() { assemble(); }
+void Game::_ready() {
+    assemble();
+}
 
 void Game::assemble() {
     const std::vector<std::string> args = Launch::args();
@@ -173,8 +175,10 @@ void Game::assemble() {
     _offline_arg = has_arg(args, "--offline");
     if (_shot_delay < 0) _shot_delay = _offline_arg ? SHOT_DELAY_OFFLINE : SHOT_DELAY_ONLINE;
 
-    if (_offline_arg) start_offline(args);
-    else start_online(args);
+    if (_offline_arg)
+        start_offline(args);
+    else
+        start_online(args);
 }
 
 void Game::add_flat_2d_ground(const eng::Image& picture) {
@@ -302,7 +306,8 @@ void Game::run_options(const std::vector<std::string>& args) {
             if (doll && offline_seen && read_number(a, value_of(a, "--forge-armor="), num)) {
                 const int fg = clamp_int(num, 0, 12);
                 for (const char* slot : PaperDoll::SLOTS)
-                    if (doll->gear.contains(slot) && doll->gear[slot].is_object()) doll->gear[slot]["fg"] = fg;
+                    if (doll->gear.contains(slot) && doll->gear[slot].is_object())
+                        doll->gear[slot]["fg"] = fg;
                 doll->refresh();
             }
         }
@@ -350,7 +355,8 @@ void Game::start_offline(const std::vector<std::string>& args) {
         std::string species = v.substr(0, colon);
         int stars = 1;
         double num = 0;
-        if (colon != std::string::npos && read_number("--pet=", v.substr(colon + 1), num)) stars = clamp_int(num, 1, 5);
+        if (colon != std::string::npos && read_number("--pet=", v.substr(colon + 1), num))
+            stars = clamp_int(num, 1, 5);
         auto* pet = world->add<PetView>();
         if (!pet->setup(player.get(), species, stars)) {
             eng::warn("--pet: unknown species or no 3D world: ", species);
@@ -360,7 +366,8 @@ void Game::start_offline(const std::vector<std::string>& args) {
 
     if (Fx* fx = Fx::get()) fx->message("Planet Zyrath-4: clear the swarm!", MESSAGE_CYAN, true);
     if (ChatBox::history.empty())
-        if (Hud* h = hud.get(); h && h->chat) h->chat->add_system("Offline: chat shows local and system lines only");
+        if (Hud* h = hud.get(); h && h->chat)
+            h->chat->add_system("Offline: chat shows local and system lines only");
 }
 
 void Game::_process(double delta) {
@@ -370,8 +377,8 @@ void Game::_process(double delta) {
             _stats_clock = 0.0;
             eng::FrameStats st;
             if (eng::Renderer* r = eng::Renderer::main()) st = r->stats();
-            eng::log(eng::format("FPS %d draws %d objects %d prims %d", static_cast<int>(st.fps), st.draw_calls,
-                                 st.objects, st.primitives));
+            eng::log(eng::format("FPS %d draws %d objects %d prims %d", static_cast<int>(st.fps),
+                                 st.draw_calls, st.objects, st.primitives));
         }
     }
     // The automatic switch to offline play.
@@ -415,23 +422,40 @@ bool Game::hotkey(eng::Key key) {
     Hero* p = player.get();
     if (!p) return false;
     switch (key) {
-    case eng::Key::SPACE: p->attack_press(); return true;
-    case eng::Key::T: p->set_auto_hunt(!p->auto_hunt); return true;
+    case eng::Key::SPACE:
+        p->attack_press();
+        return true;
+    case eng::Key::T:
+        p->set_auto_hunt(!p->auto_hunt);
+        return true;
     case eng::Key::Q:
         if (h && h->potion_btn) h->potion_btn->drink(true);
         return true;
-    case eng::Key::NUM_1: case eng::Key::NUM_2: case eng::Key::NUM_3:
-    case eng::Key::NUM_4: case eng::Key::NUM_5: case eng::Key::NUM_6:
+    case eng::Key::NUM_1:
+    case eng::Key::NUM_2:
+    case eng::Key::NUM_3:
+    case eng::Key::NUM_4:
+    case eng::Key::NUM_5:
+    case eng::Key::NUM_6:
         p->use_skill(static_cast<int>(key) - static_cast<int>(eng::Key::NUM_1) + 1);
         return true;
     case eng::Key::QUOTE_LEFT:
         if (h && h->taunt_btn) h->taunt_btn->press();
         return true;
-    case eng::Key::TAB: p->flip_page(); return true;
-    case eng::Key::V: cycle_class(); return true;
-    case eng::Key::H: toggle_helmet(); return true;
-    case eng::Key::R: cycle_race(); return true;
-    default: return false;
+    case eng::Key::TAB:
+        p->flip_page();
+        return true;
+    case eng::Key::V:
+        cycle_class();
+        return true;
+    case eng::Key::H:
+        toggle_helmet();
+        return true;
+    case eng::Key::R:
+        cycle_race();
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound.hpp"
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
+#include "hud/hud.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
 #include "rules/class_data.hpp"
@@ -13,10 +15,8 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
-#include "audio/sound.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {

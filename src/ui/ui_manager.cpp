@@ -24,6 +24,7 @@
 #include "scene/launch.hpp"
 #include "standin/paper_doll.hpp"
 #include "standin/placeholder_window.hpp"
+#include "ui/menu_bar.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/ui_settings.hpp"
@@ -73,6 +74,8 @@ void UIManager::_ready() {
         if (backdrop) backdrop->accept_event();
     });
     backdrop = root->add_child(std::move(b));
+    menu_bar = root->add<MenuBar>();
+    menu_bar->ui = this;
 
     auto tip = std::make_unique<ItemTooltip>();
     tip->hide();
@@ -150,6 +153,7 @@ void UIManager::open(const std::string& id) {
     _stack.erase(std::remove(_stack.begin(), _stack.end(), id), _stack.end());
     _stack.push_back(id);
     update_backdrop();
+    if (menu_bar) menu_bar->queue_redraw();
 }
 
 void UIManager::close(const std::string& id) {
@@ -228,6 +232,7 @@ void UIManager::on_window_closed(const std::string& id) {
     _stack.erase(std::remove(_stack.begin(), _stack.end(), id), _stack.end());
     hide_tooltip(true);
     update_backdrop();
+    if (menu_bar) menu_bar->queue_redraw();
 }
 
 void UIManager::on_brought_to_front(const std::string& id) {
@@ -279,6 +284,7 @@ void UIManager::layout() {
     const glm::vec2 view = eng::CanvasView::size() / glm::max(s, glm::vec2(1e-6f));
     root->set_position(glm::vec2(0.0f));
     root->set_size(view);
+    if (menu_bar) menu_bar->place(view);
     for (const auto& [id, w] : windows) {
         if (!w->is_visible()) continue;
         w->reset_size();

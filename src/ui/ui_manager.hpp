@@ -31,6 +31,7 @@ class Hud;
 class ItemTooltip;
 class NetWorld;
 class PaperDoll;
+class MenuBar;
 class UiWindow;
 struct TooltipAction;
 
@@ -57,6 +58,7 @@ class UIManager : public eng::CanvasLayer {
     eng::Handle<eng::Node> net;
     eng::Control* root = nullptr;
     eng::ColorRect* backdrop = nullptr;
+    MenuBar* menu_bar = nullptr;
     // The one shared item tooltip.
     ItemTooltip* tooltip = nullptr;
     std::map<std::string, UiWindow*> windows;

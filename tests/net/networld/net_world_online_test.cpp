@@ -9,6 +9,8 @@
 #include "../online/fixture.hpp"
 #include "engine/core/text.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/label.hpp"
+#include "hud/hud.hpp"
 #include "net/game_session.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
@@ -17,7 +19,6 @@
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
 #include "standin/chat_box.hpp"
-#include "standin/hud.hpp"
 #include "unit/offline/offline_fixture.hpp"
 
 using tol::Game;
@@ -72,7 +73,7 @@ class NetWorldOnline : public onlinenet::OnlineNetTest {
         ASSERT_TRUE(play_until([&] {
             server.tick();
             return joined();
-        })) << game->hud->net_status;
+        })) << game->hud->net_box->text();
     }
     std::vector<tsrv::MatchData> sent(std::int64_t op = 0) {
         std::vector<tsrv::MatchData> out;
@@ -95,7 +96,7 @@ TEST_F(NetWorldOnline, FirstSnapshotPlacesTheHeroAndTheServerRecordsTheJoin) {
     EXPECT_DOUBLE_EQ(game->player->max_hp, 600.0);
     EXPECT_TRUE(
         log.contains("[net] joined alpha channel 1 match zone:alpha:1 as alice (" + world->my_uid() + ")"));
-    EXPECT_EQ(game->hud->message, "Online: Alpha · Ch 1 (as alice)");
+    EXPECT_EQ(game->hud->msg->text(), "Online: Alpha · Ch 1 (as alice)");
     ASSERT_EQ(server.joins().size(), 1u);
     EXPECT_EQ(server.joins()[0].match, "zone:alpha:1");
     EXPECT_EQ(server.joins()[0].meta.at("from"), "beta");
@@ -118,10 +119,8 @@ TEST_F(NetWorldOnline, ClosedSocketReconnects) {
     ASSERT_TRUE(play_until([&] { return world->is_reconnecting(); }));
     EXPECT_TRUE(log.contains("[net] reconnect 1 in 1 s (Disconnected from the server.)"));
     ASSERT_TRUE(play_live_until([&] { return !world->is_reconnecting() && joined(); }, 6.0))
-        << game->hud->net_status;
+        << game->hud->net_box->text();
     EXPECT_TRUE(log.contains("[net] reconnected after 1 tries"));
-    EXPECT_NE(std::find(game->hud->messages.begin(), game->hud->messages.end(), "Reconnected"),
-              game->hud->messages.end());
     EXPECT_EQ(server.joins().size(), 2u);
     // The reconnect's join carries no "from".
     EXPECT_TRUE(server.joins()[1].meta.empty());
@@ -130,8 +129,9 @@ TEST_F(NetWorldOnline, ClosedSocketReconnects) {
 TEST_F(NetWorldOnline, KickIsNeverRetried) {
     join_game({"--user=alice", "--map=alpha"});
     server.kick(world->my_uid(), "You were removed from the server.");
-    ASSERT_TRUE(play_until([&] { return game->hud->net_status_error; }));
-    EXPECT_EQ(game->hud->net_status, "You were removed from the server.");
+    ASSERT_TRUE(play_until(
+        [&] { return game->hud->net_box->get_theme_color("font_color") == eng::Color::from_hex("ff6a6a"); }));
+    EXPECT_EQ(game->hud->net_box->text(), "You were removed from the server.");
     EXPECT_FALSE(world->is_reconnecting());
     play_until([] { return false; }, 2.5);
     EXPECT_EQ(server.joins().size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(NetWorldOnline, ListenerClosedForThreeSecondsIsRiddenOut) {
     server.close_listener(3.0);
     ASSERT_TRUE(play_live_until([&] { return world->is_reconnecting(); }, 5.0));
     ASSERT_TRUE(play_live_until([&] { return !world->is_reconnecting() && joined(); }, 15.0))
-        << game->hud->net_status;
+        << game->hud->net_box->text();
     EXPECT_TRUE(log.contains("[net] reconnect 2 in 2 s (Login failed: Cannot reach the server"));
     EXPECT_TRUE(log.contains("[net] reconnected after"));
     // The same account, kept by the server.

@@ -5,10 +5,10 @@
 
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
+#include "hud/hud.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
-#include "standin/hud.hpp"
 #include "standin/paper_doll.hpp"
 
 namespace tol::testing {

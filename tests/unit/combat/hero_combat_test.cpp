@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arena.hpp"
+#include "engine/ui/label.hpp"
 #include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
@@ -306,15 +307,15 @@ TEST(SkillBook, UnknownSkillShowsItsMessageOnceInTwoSeconds) {
     Arena a("blade");
     a.hero->known = eng::Json::object(); // online: nothing beyond the level-1 skills
     a.hero->use_skill_id("blade_slam");
-    EXPECT_EQ(a.hud->message, "Ground Slam: read its Skill Book first (monster drop, level 22)");
+    EXPECT_EQ(a.hud->msg->text(), "Ground Slam: read its Skill Book first (monster drop, level 22)");
     EXPECT_EQ(a.hero->cd_left("blade_slam"), 0.0);
-    a.hud->message.clear();
+    a.hud->msg->set_text("");
     a.driver.step(60);
     a.hero->use_skill_id("blade_slam");
-    EXPECT_EQ(a.hud->message, "");
+    EXPECT_EQ(a.hud->msg->text(), "");
     a.driver.step(61);
     a.hero->use_skill_id("blade_slam");
-    EXPECT_FALSE(a.hud->message.empty());
+    EXPECT_FALSE(a.hud->msg->text().empty());
 }
 
 TEST(SkillBook, RanksAndPrices) {
@@ -389,7 +390,7 @@ TEST(DamageTaken, DeathRespawnsAtTheLandingZone) {
     a.hero->take_damage(50.0);
     EXPECT_DOUBLE_EQ(a.hero->hp, a.hero->max_hp);
     EXPECT_EQ(a.hero->position(), glm::vec2(0.0f));
-    EXPECT_EQ(a.hud->message, "Downed! Respawned at the landing zone");
+    EXPECT_EQ(a.hud->msg->text(), "Downed! Respawned at the landing zone");
     EXPECT_TRUE(a.hero->locked); // the lock stays
 }
 

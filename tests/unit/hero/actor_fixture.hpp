@@ -8,10 +8,10 @@
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
+#include "hud/hud.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
-#include "standin/hud.hpp"
 #include "standin/paper_doll.hpp"
 
 namespace tol::testing {
@@ -19,7 +19,7 @@ namespace tol::testing {
 constexpr double DT = 1.0 / 60.0;
 
 class Actors {
-public:
+  public:
     Actors() {
         Sound::create(driver.tree(), {});
         world = driver.root()->add<eng::Node2D>("World");

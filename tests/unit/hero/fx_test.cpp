@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "actor_fixture.hpp"
+#include "engine/ui/label.hpp"
 #include "scene/fx_bolt.hpp"
 #include "scene/fx_label.hpp"
 
@@ -15,7 +16,8 @@ namespace {
 
 template <class T> int count_in(eng::Node* parent) {
     int n = 0;
-    for (eng::Node* c : parent->get_children()) n += dynamic_cast<T*>(c) != nullptr;
+    for (eng::Node* c : parent->get_children())
+        n += dynamic_cast<T*>(c) != nullptr;
     return n;
 }
 
@@ -153,8 +155,8 @@ TEST(FxMissingPieces, NothingHappensWithoutThemAndFreedOnesCountAsMissing) {
 TEST(FxMessages, GoToTheHud) {
     Actors a;
     a.fx->message("Hello", eng::Color(1, 0, 0), true);
-    EXPECT_EQ(a.hud->message, "Hello");
-    EXPECT_TRUE(a.hud->message_big);
+    EXPECT_EQ(a.hud->msg->text(), "Hello");
+    EXPECT_TRUE(a.hud->_msg_big);
 }
 
 TEST(FxBurst, OneShotFreedAfterRealTimeEvenWhilePaused) {

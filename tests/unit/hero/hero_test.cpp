@@ -6,6 +6,7 @@
 
 #include "actor_fixture.hpp"
 #include "engine/io/content.hpp"
+#include "engine/ui/label.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
 #include "standin/map_builder.hpp"
@@ -18,20 +19,24 @@ using tol::testing::DT;
 
 namespace {
 
-glm::vec2 ground(glm::vec2 canvas) { return {canvas.x, canvas.y / Hero::SY}; }
+glm::vec2 ground(glm::vec2 canvas) {
+    return {canvas.x, canvas.y / Hero::SY};
+}
 
 TEST(HeroMove, EqualGroundSpeedInEveryKeyDirection) {
     struct Dir {
         std::vector<Key> keys;
         glm::vec2 want;
     };
-    const std::vector<Dir> dirs = {{{Key::D}, {1, 0}},         {{Key::A}, {-1, 0}},        {{Key::W}, {0, -1}},
-                                   {{Key::S}, {0, 1}},         {{Key::D, Key::S}, {1, 1}}, {{Key::A, Key::W}, {-1, -1}},
+    const std::vector<Dir> dirs = {{{Key::D}, {1, 0}},          {{Key::A}, {-1, 0}},
+                                   {{Key::W}, {0, -1}},         {{Key::S}, {0, 1}},
+                                   {{Key::D, Key::S}, {1, 1}},  {{Key::A, Key::W}, {-1, -1}},
                                    {{Key::D, Key::W}, {1, -1}}, {{Key::A, Key::S}, {-1, 1}}};
     double first = -1.0;
     for (const Dir& d : dirs) {
         Actors a;
-        for (Key k : d.keys) a.driver.press_key(k);
+        for (Key k : d.keys)
+            a.driver.press_key(k);
         a.step(0.5); // past the 0.1 s acceleration
         const glm::vec2 p0 = a.hero->position();
         a.step(1.0);
@@ -92,7 +97,7 @@ TEST(HeroLock, AttackPressLocksTheNearestWithinSeekOrSaysSo) {
     a.dummy({500, 0});
     a.hero->attack_press();
     EXPECT_EQ(a.hero->locked.get(), nullptr);
-    EXPECT_EQ(a.hud->message, "No enemy nearby");
+    EXPECT_EQ(a.hud->msg->text(), "No enemy nearby");
     auto* near = a.dummy({0, 300});
     a.dummy({350, 0});
     a.hero->attack_press();
@@ -126,10 +131,19 @@ TEST(HeroLock, InvalidLocksAreDroppedOnTheNextCheck) {
         a.hero->lock_target(t);
         ASSERT_TRUE(a.hero->locked_ok());
         switch (f) {
-        case FAR: t->set_position({901, 0}); break;
-        case GONE: t->queue_free(); a.step(DT); break;
-        case DEAD: t->set_meta("dead", true); break;
-        case UNLISTED: t->remove_from_group("enemies"); break;
+        case FAR:
+            t->set_position({901, 0});
+            break;
+        case GONE:
+            t->queue_free();
+            a.step(DT);
+            break;
+        case DEAD:
+            t->set_meta("dead", true);
+            break;
+        case UNLISTED:
+            t->remove_from_group("enemies");
+            break;
         }
         EXPECT_FALSE(a.hero->locked_ok()) << f;
         EXPECT_EQ(a.hero->locked.get(), nullptr) << f;
@@ -176,13 +190,13 @@ TEST(HeroLock, LockMarkSitsOnTheLockWhileValid) {
 TEST(HeroRoute, KeyPressClearsTheRouteAndSwitchesAutoHuntOffAtFrameEnd) {
     Actors a;
     a.hero->set_auto_hunt(true);
-    EXPECT_EQ(a.hud->message, "Auto hunt ON");
+    EXPECT_EQ(a.hud->msg->text(), "Auto hunt ON");
     a.hero->set_route({{300, 0}, {300, 300}});
     a.driver.press_key(Key::W);
     a.step(DT);
     EXPECT_TRUE(a.hero->route.empty());
     EXPECT_FALSE(a.hero->auto_hunt);
-    EXPECT_EQ(a.hud->message, "Auto hunt OFF");
+    EXPECT_EQ(a.hud->msg->text(), "Auto hunt OFF");
 }
 
 TEST(HeroRoute, WeakStickNeitherStopsARouteNorAChase) {
@@ -209,7 +223,7 @@ TEST(HeroRoute, FollowsWaypointsAndSaysArrived) {
     EXPECT_EQ(a.hero->route.size(), 1u);
     a.step(1.5);
     EXPECT_TRUE(a.hero->route.empty());
-    EXPECT_EQ(a.hud->message, "Arrived");
+    EXPECT_EQ(a.hud->msg->text(), "Arrived");
     EXPECT_LT(glm::distance(a.hero->position(), glm::vec2(100, 60)), 20.0f);
 }
 
@@ -223,7 +237,7 @@ TEST(HeroRoute, BlockedWaypointIsGivenUpAfterAStall) {
     EXPECT_EQ(a.hero->route.size(), 1u);
     a.step(0.4);
     EXPECT_TRUE(a.hero->route.empty());
-    EXPECT_EQ(a.hud->message, "Arrived");
+    EXPECT_EQ(a.hud->msg->text(), "Arrived");
 }
 
 TEST(HeroRoute, ReadingTheInputHasNoSideEffects) {
@@ -233,7 +247,8 @@ TEST(HeroRoute, ReadingTheInputHasNoSideEffects) {
     a.hero->set_route({{400, 0}, {0, 40}});
     a.step(0.5);
     const double stall = a.hero->_route_stall;
-    for (int i = 0; i < 500; ++i) a.hero->move_input();
+    for (int i = 0; i < 500; ++i)
+        a.hero->move_input();
     EXPECT_EQ(a.hero->_route_stall, stall);
     EXPECT_EQ(a.hero->route.size(), 2u);
     a.driver.press_key(Key::D);
@@ -245,7 +260,7 @@ TEST(HeroRoute, ReadingTheInputHasNoSideEffects) {
 
 TEST(HeroHunt, PicksTheNearestWithinRadiusAndLeashThenSwitches) {
     Actors a;
-    a.dummy({530, 0});           // beyond the 520 px search
+    a.dummy({530, 0}); // beyond the 520 px search
     auto* second = a.dummy({0, 300});
     auto* first = a.dummy({200, 0});
     a.hero->set_auto_hunt(true);
@@ -272,7 +287,7 @@ TEST(HeroHunt, LeashKeepsToHomeAndNoTargetWalksHome) {
     EXPECT_EQ(a.hero->route[0], glm::vec2(800, 0));
     a.step(6.5);
     EXPECT_TRUE(a.hero->route.empty());
-    EXPECT_EQ(a.hud->message, "Arrived");
+    EXPECT_EQ(a.hud->msg->text(), "Arrived");
     EXPECT_LT(glm::distance(a.hero->position(), glm::vec2(800, 0)), 20.0f);
 }
 
@@ -293,12 +308,12 @@ TEST(HeroHunt, UnarmedCannotHuntOrAttack) {
     a.hero->doll->unarmed = true;
     a.hero->set_auto_hunt(true);
     EXPECT_FALSE(a.hero->auto_hunt);
-    EXPECT_EQ(a.hud->message, "Report to the Marshal for your weapon and gear first");
-    a.hud->message.clear();
+    EXPECT_EQ(a.hud->msg->text(), "Report to the Marshal for your weapon and gear first");
+    a.hud->msg->set_text("");
     a.dummy({20, 0});
     a.hero->attack_press();
     EXPECT_EQ(a.hero->locked.get(), nullptr);
-    EXPECT_EQ(a.hud->message, "Report to the Marshal for your weapon and gear first");
+    EXPECT_EQ(a.hud->msg->text(), "Report to the Marshal for your weapon and gear first");
 }
 
 TEST(HeroState, RegenerationAndMaxHpKeepTheFraction) {
@@ -330,8 +345,8 @@ TEST(HeroState, ClassSwitchResetsBarAndCooldowns) {
     EXPECT_EQ(a.hero->bar, tol::ClassData::default_loadout("blade"));
     EXPECT_TRUE(a.hero->cd.empty());
     EXPECT_EQ(a.hero->page, 0);
-    EXPECT_EQ(a.hero->class_color(), def.is_object() ? tol::ClassData::get_class_def("blade").value("color", "#5ee7ff")
-                                                     : "#5ee7ff");
+    EXPECT_EQ(a.hero->class_color(),
+              def.is_object() ? tol::ClassData::get_class_def("blade").value("color", "#5ee7ff") : "#5ee7ff");
     a.hero->flip_page();
     EXPECT_EQ(a.hero->page, 1 % std::max(1, tol::ClassData::bar_size() / tol::ClassData::slots_per_page()));
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "hud/hud.hpp"
 #include "net/client_ops.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
@@ -21,7 +22,6 @@
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "standin/bag_placeholder.hpp"
-#include "standin/hud.hpp"
 #include "standin/paper_doll.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
@@ -59,10 +59,10 @@ class Scene {
         EXPECT_TRUE(bag->add(slot, set, tier, 0, o));
         return eng::jstr(bag->items.back(), "id");
     }
-    std::string message() const { return run.game->hud->message; }
-    eng::Color message_color() const { return run.game->hud->message_color; }
-    bool message_big() const { return run.game->hud->message_big; }
-    void forget_message() { run.game->hud->message.clear(); }
+    std::string message() const { return run.game->hud->msg->text(); }
+    eng::Color message_color() const { return run.game->hud->msg->get_theme_color("font_color"); }
+    bool message_big() const { return run.game->hud->_msg_big; }
+    void forget_message() { run.game->hud->msg->set_text(""); }
     const ItemRecord& item(const std::string& id) { return bag->items.at(std::size_t(bag->find(id))); }
 
     // Switches to online play: an online world whose joined connection
@@ -429,7 +429,7 @@ TEST(BagPlaceholder, OpenOptionShowsTheFirstItemAndSalvagePays) {
     reroll->pressed.emit();
     run.driver.step(2);
     EXPECT_EQ(m->stone_count(), stones - 1);
-    EXPECT_EQ(run.game->hud->message.rfind("Option Stone: ", 0), 0u) << run.game->hud->message;
+    EXPECT_EQ(run.game->hud->msg->text().rfind("Option Stone: ", 0), 0u) << run.game->hud->msg->text();
     EXPECT_FALSE(m->tooltip->is_visible());
 }
 

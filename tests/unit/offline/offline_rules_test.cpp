@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "engine/ui/label.hpp"
+#include "hud/hud.hpp"
 #include "offline_fixture.hpp"
 #include "net/net_world.hpp"
 #include "rules/gear_options.hpp"
@@ -10,7 +12,6 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
 
@@ -45,7 +46,7 @@ tol::PaperDoll* doll(OfflineRun& r) {
     return r.game->player->doll.get();
 }
 const std::string& hud_message(OfflineRun& r) {
-    return r.game->hud->message;
+    return r.game->hud->msg->text();
 }
 
 class OfflineMap : public ::testing::Test {
@@ -259,7 +260,7 @@ TEST(OfflinePickup, AccessoriesAreWornWhenBetterElseBaggedOrSalvaged) {
     acc.tier = 4;
     r.game->on_loot_collected(&acc); // the offline ones are tier 1
     EXPECT_EQ(hud_message(r).rfind("Equipped: T4 ", 0), 0u) << hud_message(r);
-    EXPECT_TRUE(r.game->hud->message_big);
+    EXPECT_TRUE(r.game->hud->_msg_big);
     acc.tier = 1;
     r.game->inventory->clear();
     r.game->on_loot_collected(&acc);

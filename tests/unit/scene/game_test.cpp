@@ -5,21 +5,22 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "audio/sound.hpp"
 #include "engine/canvas/canvas.hpp"
-#include "game_fixture.hpp"
 #include "engine/core/text.hpp"
+#include "engine/ui/label.hpp"
+#include "game_fixture.hpp"
+#include "hud/hud.hpp"
+#include "hud/potion_button.hpp"
+#include "hud/taunt_button.hpp"
 #include "net/account.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
 #include "rules/inventory.hpp"
-#include "scene/scenes.hpp"
 #include "scene/hero.hpp"
-#include "standin/hud.hpp"
+#include "scene/scenes.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
-#include "standin/potion_button.hpp"
-#include "standin/taunt_button.hpp"
-#include "audio/sound.hpp"
 #include "world/world3d_view.hpp"
 
 namespace fs = std::filesystem;
@@ -88,9 +89,10 @@ TEST(GameAssembly, OfflineStartWithoutAMap) {
     EXPECT_TRUE(g->player->is_in_group("player"));
     EXPECT_EQ(tol::Sound::get()->music_key(), "asterra");
     ASSERT_TRUE(g->hud);
-    EXPECT_EQ(g->hud->message, "Planet Zyrath-4: clear the swarm!");
-    EXPECT_EQ(g->hud->message_color.to_hex(false), eng::Color::from_hex("7ef9ff").to_hex(false));
-    EXPECT_TRUE(g->hud->message_big);
+    EXPECT_EQ(g->hud->msg->text(), "Planet Zyrath-4: clear the swarm!");
+    EXPECT_EQ(g->hud->msg->get_theme_color("font_color").to_hex(false),
+              eng::Color::from_hex("7ef9ff").to_hex(false));
+    EXPECT_TRUE(g->hud->_msg_big);
     ASSERT_EQ(tol::ChatBox::history.size(), 1u);
     EXPECT_EQ(tol::ChatBox::history[0].text, "Offline: chat shows local and system lines only");
     EXPECT_EQ(tol::ChatBox::history[0].channel, "s");
@@ -125,12 +127,13 @@ TEST(GameAssembly, MissingMapWarnsAndFallsBackToTheFlatGround) {
     EXPECT_NE(run.game->view->ground, nullptr);
     EXPECT_EQ(props_of(run.game).size(), Game::decoration_scatter().size());
     bool warned = false;
-    for (auto& w : run.log.warnings()) warned |= w.find("map_nowhere_at_all.json") != std::string::npos;
+    for (auto& w : run.log.warnings())
+        warned |= w.find("map_nowhere_at_all.json") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 
 class GameMapTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tol_game_map_" + std::to_string(::getpid()));
         fs::create_directories(dir / "data");
@@ -221,7 +224,8 @@ TEST(GameOptions, FigureOptionsActOnlyAfterOffline) {
 TEST(GameOptions, ForgeArmorForgesTheArmourWornAtThatPoint) {
     GameRun run({"--offline", "--forge-armor=7"});
     auto* doll = run.game->player->doll.get();
-    for (const char* slot : tol::PaperDoll::SLOTS) EXPECT_EQ(eng::jint(doll->gear[slot], "fg"), 7) << slot;
+    for (const char* slot : tol::PaperDoll::SLOTS)
+        EXPECT_EQ(eng::jint(doll->gear[slot], "fg"), 7) << slot;
     // Accessories are not armour.
     EXPECT_EQ(eng::jint(doll->gear["ring"], "fg"), 0);
     GameRun before({"--forge-armor=7", "--offline"});
@@ -268,9 +272,10 @@ TEST(GameOptions, DelayedOptionsRunOnTheSceneClock) {
     GameRun run({"--offline", "--auto-hunt", "--attack-press", "--auto-slot=3"});
     tol::Hero* hero = run.game->player.get();
     EXPECT_FALSE(hero->auto_hunt);
-    EXPECT_EQ(run.game->hud->last_auto_slot, -1);
+    const std::string third = eng::jstr(hero->bar_skill(2), "id"); // counted from 1
+    EXPECT_FALSE(hero->is_auto_cast(third));
     run.driver.step(1);
-    EXPECT_EQ(run.game->hud->last_auto_slot, 2); // counted from 1
+    EXPECT_TRUE(hero->is_auto_cast(third));
     EXPECT_EQ(hero->locked.get(), nullptr);
     run.driver.step(61);
     EXPECT_TRUE(hero->auto_hunt);
@@ -283,7 +288,8 @@ TEST(GameOptions, DelayedOptionsRunOnTheSceneClock) {
 TEST(GameOptions, PetThatCannotBeShownIsDroppedWithAWarning) {
     GameRun run({"--offline", "--pet=sparky:3"});
     bool warned = false;
-    for (auto& w : run.log.warnings()) warned |= w == "--pet: unknown species or no 3D world: sparky";
+    for (auto& w : run.log.warnings())
+        warned |= w == "--pet: unknown species or no 3D world: sparky";
     EXPECT_TRUE(warned);
     run.driver.step(1);
     EXPECT_EQ(run.game->world->find_child("PetView", false), nullptr);
@@ -310,7 +316,8 @@ TEST(GameLoop, SpawnerAddsOneMonsterPerIntervalUpToTheCap) {
 TEST(GameLoop, StatisticsLineEveryTwoSecondsOnlyWithFps) {
     auto stats_lines = [](const GameRun& run) {
         int n = 0;
-        for (const std::string& l : run.log.lines()) n += l.rfind("FPS ", 0) == 0 && l.find(" draws ") != std::string::npos;
+        for (const std::string& l : run.log.lines())
+            n += l.rfind("FPS ", 0) == 0 && l.find(" draws ") != std::string::npos;
         return n;
     };
     {
@@ -373,7 +380,8 @@ TEST(GameOnline, StoredLoginGivesTheSessionUserNameWithoutDeviceLogin) {
     // The claims are read unverified, so a token made here stands for one the server issued.
     auto part = [](const std::string& json) { return eng::base64url_encode(json); };
     std::string token = part(R"({"alg":"HS256","typ":"JWT"})") + "." +
-                        part(R"({"uid":"u1-ab","usn":"Nova","exp":4102444800,"typ":"a"})") + "." + part("sig");
+                        part(R"({"uid":"u1-ab","usn":"Nova","exp":4102444800,"typ":"a"})") + "." +
+                        part("sig");
     tol::Account::session = tol::GameSession::restore(token, "");
     GameRun run({});
     tol::Account::session.reset();
@@ -411,13 +419,13 @@ TEST(GameOnline, GoOfflineResetsPlayInOrder) {
     EXPECT_FALSE(g->online);
     EXPECT_EQ(g->player->net.get(), nullptr);
     EXPECT_EQ(g->hud->net.get(), nullptr);
-    EXPECT_TRUE(g->hud->net_status.empty());
+    EXPECT_TRUE(g->hud->net_box->text().empty());
     EXPECT_EQ(g->credits, 0);
     EXPECT_EQ(g->kills, 0);
     // Emptied, then the three option stones of the tier-1 accessories.
     EXPECT_EQ(g->inventory->stone_count(), 3);
     EXPECT_EQ(g->player->position(), glm::vec2(0.0f));
-    EXPECT_EQ(g->hud->message, "Offline mode: clear the swarm!");
+    EXPECT_EQ(g->hud->msg->text(), "Offline mode: clear the swarm!");
     EXPECT_EQ(g->_fallback, -1.0);
     run.driver.step(1);
     EXPECT_EQ(run.driver.tree().current_scene()->find_child("NetWorld", false), nullptr);
@@ -429,7 +437,7 @@ TEST(GameOnline, UnattendedRunFallsBackFiveSecondsAfterTheFailure) {
     Game* g = run.game;
     // Nothing answers here: the connection's watchdog gives up after 8 s.
     run.driver.step(60 * 8 + 5);
-    EXPECT_EQ(g->hud->net_status, "Server at 127.0.0.1:7350 did not answer in 8 s.");
+    EXPECT_EQ(g->hud->net_box->text(), "Server at 127.0.0.1:7350 did not answer in 8 s.");
     EXPECT_GT(g->_fallback, 4.0);
     EXPECT_TRUE(g->online);
     run.driver.step(60 * 4);
@@ -445,7 +453,7 @@ TEST(GameOnline, AttendedRunStaysOnTheStatusBoxAndCanRetry) {
     run.driver.step(60 * 9);
     EXPECT_TRUE(g->online);
     EXPECT_EQ(g->_fallback, -1.0);
-    EXPECT_EQ(g->hud->net_status, "Server at 127.0.0.1:7350 did not answer in 8 s.");
+    EXPECT_EQ(g->hud->net_box->text(), "Server at 127.0.0.1:7350 did not answer in 8 s.");
     g->_fallback = 3.0;
     g->retry_online();
     EXPECT_EQ(g->_fallback, -1.0);
@@ -457,7 +465,7 @@ TEST(GameHotkeys, PlayKeysReachTheHero) {
     Game* g = run.game;
     tol::Hero* hero = g->player.get();
     run.driver.tap_key(eng::Key::SPACE);
-    EXPECT_EQ(g->hud->message, "No enemy nearby");
+    EXPECT_EQ(g->hud->msg->text(), "No enemy nearby");
     run.driver.tap_key(eng::Key::T);
     EXPECT_TRUE(hero->auto_hunt);
     const std::string fourth = eng::jstr(hero->bar_skill(3), "id");
@@ -475,9 +483,9 @@ TEST(GameHotkeys, PlayKeysReachTheHero) {
     run.driver.tap_key(eng::Key::ENTER);
     EXPECT_EQ(g->hud->chat->window_opens, 1);
     // Repeats are ignored.
-    g->hud->message.clear();
+    g->hud->msg->set_text("");
     run.driver.press_key(eng::Key::SPACE, true);
-    EXPECT_EQ(g->hud->message, "");
+    EXPECT_EQ(g->hud->msg->text(), "");
 }
 
 TEST(GameHotkeys, PotionAndTauntKeysPressTheHudButtons) {
@@ -485,16 +493,15 @@ TEST(GameHotkeys, PotionAndTauntKeysPressTheHudButtons) {
     tol::Hud* h = run.game->hud.get();
     ASSERT_NE(h->potion_btn, nullptr);
     ASSERT_NE(h->taunt_btn, nullptr);
+    h->msg->set_text("");
     run.driver.tap_key(eng::Key::Q);
-    EXPECT_EQ(h->potion_btn->manual_drinks, 1);
-    EXPECT_EQ(h->potion_btn->auto_drinks, 0);
-    run.driver.tap_key(eng::Key::QUOTE_LEFT);
-    EXPECT_EQ(h->taunt_btn->presses, 1);
+    EXPECT_EQ(h->msg->text(), "Potions need the online server");
+    h->msg->set_text("");
+    run.driver.tap_key(eng::Key::QUOTE_LEFT); // offline there is no rival to taunt
+    EXPECT_EQ(h->msg->text(), "");
     eng::Input::set_text_focus(true);
     run.driver.tap_key(eng::Key::Q);
-    run.driver.tap_key(eng::Key::QUOTE_LEFT);
-    EXPECT_EQ(h->potion_btn->manual_drinks, 1);
-    EXPECT_EQ(h->taunt_btn->presses, 1);
+    EXPECT_EQ(h->msg->text(), "");
 }
 
 TEST(GameHotkeys, NothingWhileATextFieldHasFocus) {
@@ -503,9 +510,10 @@ TEST(GameHotkeys, NothingWhileATextFieldHasFocus) {
     eng::Input::set_text_focus(true);
     for (eng::Key k : {eng::Key::SPACE, eng::Key::T, eng::Key::NUM_1, eng::Key::ENTER, eng::Key::R})
         run.driver.tap_key(k);
-    EXPECT_EQ(run.game->hud->message.find("No enemy"), std::string::npos);
+    EXPECT_EQ(run.game->hud->msg->text().find("No enemy"), std::string::npos);
     EXPECT_FALSE(hero->auto_hunt);
-    for (const auto& [id, left] : hero->cd) EXPECT_EQ(left, 0.0) << id;
+    for (const auto& [id, left] : hero->cd)
+        EXPECT_EQ(left, 0.0) << id;
     EXPECT_EQ(hero->doll->race, "terran");
     EXPECT_EQ(run.game->hud->chat->window_opens, 0);
 }

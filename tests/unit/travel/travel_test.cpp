@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "../offline/offline_fixture.hpp"
+#include "engine/ui/label.hpp"
+#include "hud/hud.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
 #include "scene/hero.hpp"
 #include "scene/scenes.hpp"
-#include "standin/hud.hpp"
 #include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
 #include "world/world3d_view.hpp"
@@ -49,7 +50,7 @@ class SceneRun {
         hero()->set_position(tol::MapBuilder::m2c(eng::Json::array({x, z})));
         driver.step(1);
     }
-    std::string message() { return game()->hud->message; }
+    std::string message() { return game()->hud->msg->text(); }
 
     eng::LogCapture log;
     eng::HeadlessDriver driver;
@@ -75,7 +76,7 @@ TEST_F(Travel, PortalRefusalsShowOncePerVisit) {
     ASSERT_TRUE(r.game()->map);
     r.stand_at(80, 0);
     EXPECT_EQ(r.message(), "The gate is dark: its far side is not open yet.");
-    r.game()->hud->message.clear();
+    r.game()->hud->msg->set_text("");
     r.driver.step(5);
     EXPECT_EQ(r.message(), ""); // standing on it shows nothing more
     r.stand_at(80, 20);
@@ -130,7 +131,7 @@ TEST_F(Travel, PortalTravelsOnceAndArrivesAtTheReturnGate) {
 TEST_F(Travel, OutsideMapIdsAreRefused) {
     SceneRun r({"--offline", "--map=alpha"});
     for (const char* id : {"../secrets", "Beta", "beta;x", "nowhere", "", "/etc/passwd", "beta/../alpha"}) {
-        r.game()->hud->message.clear();
+        r.game()->hud->msg->set_text("");
         r.game()->travel(id);
         EXPECT_FALSE(r.game()->_travelling) << id;
         EXPECT_EQ(r.message(), "That place cannot be reached.") << id;

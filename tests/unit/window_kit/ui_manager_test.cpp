@@ -11,7 +11,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/tab_bar.hpp"
-#include "standin/hud.hpp"
+#include "hud/hud.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/ui_manager.hpp"
@@ -140,7 +140,7 @@ TEST(UIManager, SecondBackRequestWithinTwoSecondsQuits) {
         OfflineRun r({"--offline"});
         r.driver.step(1);
         eng::AppEvents::go_back().emit();
-        EXPECT_EQ(r.game->hud->message, "Press back again to quit");
+        EXPECT_EQ(r.game->hud->msg->text(), "Press back again to quit");
         EXPECT_FALSE(r.driver.tree().quit_requested());
         r.driver.step(90); // 1500 ms
         eng::AppEvents::go_back().emit();
@@ -151,11 +151,11 @@ TEST(UIManager, SecondBackRequestWithinTwoSecondsQuits) {
         r.driver.step(1);
         int messages = 0;
         ui(r)->back_request();
-        messages += r.game->hud->message == "Press back again to quit";
-        r.game->hud->message.clear();
+        messages += r.game->hud->msg->text() == "Press back again to quit";
+        r.game->hud->msg->set_text("");
         r.driver.step(150); // 2500 ms
         ui(r)->back_request();
-        messages += r.game->hud->message == "Press back again to quit";
+        messages += r.game->hud->msg->text() == "Press back again to quit";
         EXPECT_EQ(messages, 2);
         EXPECT_FALSE(r.driver.tree().quit_requested());
     }

@@ -7,9 +7,9 @@
 #include "engine/canvas/camera_2d.hpp"
 #include "engine/ui/control.hpp"
 #include "engine/ui/gui.hpp"
+#include "hud/hud.hpp"
 #include "hud/joystick.hpp"
 #include "scene/cam_zoom.hpp"
-#include "standin/hud.hpp"
 #include "ui/ui_manager.hpp"
 
 using tol::CamZoom;
