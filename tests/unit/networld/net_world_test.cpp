@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../offline/offline_fixture.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/text.hpp"
 #include "engine/ui/label.hpp"
 #include "hud/hud.hpp"
@@ -444,6 +445,23 @@ TEST_F(NetWorldTest, ClearingTheWorldFreesNodesAndAnnouncesEmptyRecords) {
     EXPECT_EQ(game->map->beacon_calls, beacons + 1);
     EXPECT_EQ(game->map->last_beacon_pos, tol::MapBuilder::EVERY_BEACON);
     EXPECT_TRUE(game->map->last_beacon_owner.empty());
+}
+
+TEST_F(NetWorldTest, PotionCountAndCooldownLeft) {
+    start({"--user=ace", "--map=alpha"});
+    EXPECT_DOUBLE_EQ(world->potion_cd_left(), 0.0);
+    EXPECT_EQ(world->potion_count(), 0);
+    world->bag = eng::json_parse(
+        R"([{"slot": "potion", "set": "hp_a", "n": 3}, {"slot": "potion", "set": "hp_b", "n": 2},
+                                    {"slot": "chest", "set": "nova", "n": 9}, {"slot": "potion", "set": "hp_a"}])");
+    EXPECT_EQ(world->potion_count(), 5);
+    EXPECT_EQ(world->potion_count("hp_a"), 3);
+    EXPECT_EQ(world->potion_count("hp_c"), 0);
+    world->potion = {{"cd", 4.0}, {"cdf", 10.0}, {"_at", static_cast<double>(eng::Clock::ticks_msec())}};
+    seconds(1.5);
+    EXPECT_NEAR(world->potion_cd_left(), 2.5, 0.02);
+    seconds(3.0);
+    EXPECT_DOUBLE_EQ(world->potion_cd_left(), 0.0);
 }
 
 TEST_F(NetWorldTest, ArenaRpcWhileNotConnected) {
