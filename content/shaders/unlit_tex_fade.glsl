@@ -1,5 +1,5 @@
 // Unlit textured model that turns see-through where it would hide the hero.
-#pragma render unshaded cull_back blend_mix depth_write_off
+#pragma render unshaded cull_back blend_mix
 #include "unlit_tex_common.glsli"
 #ifdef FRAGMENT
 void main() {

@@ -5,6 +5,7 @@
 #include "engine/canvas/canvas_batcher.hpp"
 #include "engine/canvas/canvas_item.hpp"
 #include "engine/canvas/canvas_layer.hpp"
+#include "engine/canvas/canvas_material.hpp"
 #include "engine/canvas/canvas_view.hpp"
 #include "engine/canvas/cpu_particles_2d.hpp"
 #include "engine/canvas/draw_list.hpp"

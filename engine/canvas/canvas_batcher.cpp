@@ -28,7 +28,8 @@ static void record_walk(Node* n) {
     } else if (auto* l = dynamic_cast<CanvasLayer*>(n)) {
         if (!l->is_visible()) return;
     }
-    for (int i = 0, c = n->child_count(); i < c; ++i) record_walk(n->child(i));
+    for (int i = 0, c = n->child_count(); i < c; ++i)
+        record_walk(n->child(i));
 }
 
 void CanvasBatcher::record(Node* root) {
@@ -38,7 +39,8 @@ void CanvasBatcher::record(Node* root) {
 std::vector<CanvasItem*> CanvasBatcher::last_order() const {
     std::vector<CanvasItem*> out;
     for (std::size_t gi : _group_order)
-        for (auto& e : _groups[gi].entries) out.push_back(e.item);
+        for (auto& e : _groups[gi].entries)
+            out.push_back(e.item);
     return out;
 }
 
@@ -49,7 +51,9 @@ CanvasBatcher::Kind CanvasBatcher::kind_of(Node* n) {
             if (i > 0) std::swap(_kinds[i], _kinds[0]); // runs of one type are common
             return _kinds[0].second;
         }
-    Kind k = dynamic_cast<CanvasItem*>(n) ? Kind::ITEM : dynamic_cast<CanvasLayer*>(n) ? Kind::LAYER : Kind::PLAIN;
+    Kind k = dynamic_cast<CanvasItem*>(n)    ? Kind::ITEM
+             : dynamic_cast<CanvasLayer*>(n) ? Kind::LAYER
+                                             : Kind::PLAIN;
     _kinds.insert(_kinds.begin(), {t, k});
     return k;
 }
@@ -88,8 +92,10 @@ void CanvasBatcher::walk_children(Node* n, const Ctx& ctx, int group, bool y_sor
     for (std::size_t i = base; i < base + std::size_t(c); ++i) {
         if (i + 4 < base + std::size_t(c)) __builtin_prefetch(_sort_scratch[i + 4].node);
         SortItem it = _sort_scratch[i];
-        if (it.item) walk_item(it.item, ctx, group);
-        else walk(it.node, ctx, group);
+        if (it.item)
+            walk_item(it.item, ctx, group);
+        else
+            walk(it.node, ctx, group);
     }
     _sort_scratch.resize(base);
 }
@@ -146,7 +152,8 @@ void CanvasBatcher::build(Node* root, glm::vec2 view_size, CanvasFrame& out) {
     new_group(0, _camera);
     if (root) walk(root, Ctx{_camera, Color(), 0, -1}, 0);
     _group_order.resize(_group_count);
-    for (std::size_t i = 0; i < _group_count; ++i) _group_order[i] = i;
+    for (std::size_t i = 0; i < _group_count; ++i)
+        _group_order[i] = i;
     std::stable_sort(_group_order.begin(), _group_order.end(),
                      [&](std::size_t a, std::size_t b) { return _groups[a].layer < _groups[b].layer; });
     for (std::size_t gi : _group_order) {
@@ -158,7 +165,8 @@ void CanvasBatcher::build(Node* root, glm::vec2 view_size, CanvasFrame& out) {
                 break;
             }
         if (!flat)
-            std::stable_sort(g.entries.begin(), g.entries.end(), [](const Entry& a, const Entry& b) { return a.z < b.z; });
+            std::stable_sort(g.entries.begin(), g.entries.end(),
+                             [](const Entry& a, const Entry& b) { return a.z < b.z; });
         // Items are scattered over the heap: fetch the draw lists a few
         // entries ahead (the list header first, then its arrays).
         const std::size_t n = g.entries.size();
@@ -182,15 +190,17 @@ void CanvasBatcher::build(Node* root, glm::vec2 view_size, CanvasFrame& out) {
 CanvasBatch& CanvasBatcher::batch_for(Texture* tex, const Entry& e, CanvasFrame& out, bool plain) {
     bool clip = e.clip >= 0;
     Rect2 cr = clip ? _clips[std::size_t(e.clip)] : Rect2();
+    const CanvasMaterial* mat = e.item->material().get();
     if (!out.batches.empty()) {
         CanvasBatch& b = out.batches.back();
-        if (b.clip == clip && (!clip || b.clip_rect == cr)) {
+        if (b.clip == clip && (!clip || b.clip_rect == cr) && b.material == mat) {
             if (b.texture == tex) return b;
             // Plain colour can ride along with a font page (it has a white texel).
             if (plain && b.texture && b.texture->white_texel().x >= 0.0f) return b;
             if (!b.texture && tex && tex->white_texel().x >= 0.0f && !plain) {
                 glm::vec2 w = tex->white_texel();
-                for (std::size_t i = b.first_vertex; i < out.vertices.size(); ++i) out.vertices[i].uv = w;
+                for (std::size_t i = b.first_vertex; i < out.vertices.size(); ++i)
+                    out.vertices[i].uv = w;
                 b.texture = tex;
                 return b;
             }
@@ -198,6 +208,7 @@ CanvasBatch& CanvasBatcher::batch_for(Texture* tex, const Entry& e, CanvasFrame&
     }
     CanvasBatch nb;
     nb.texture = tex;
+    nb.material = mat;
     nb.first_vertex = std::uint32_t(out.vertices.size());
     nb.first_index = std::uint32_t(out.indices.size());
     nb.clip = clip;
@@ -260,13 +271,15 @@ void CanvasBatcher::emit(const Entry& e, CanvasFrame& out) {
         out.indices.resize(ib + c.index_count);
         const std::uint32_t* idx = dl.indices.data() + c.first_index;
         std::uint32_t* di = out.indices.data() + ib;
-        for (std::uint32_t i = 0; i < c.index_count; ++i) di[i] = base + idx[i];
+        for (std::uint32_t i = 0; i < c.index_count; ++i)
+            di[i] = base + idx[i];
         b.index_count += c.index_count;
         out.primitives += int(c.index_count / 3);
     }
 }
 
-void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod, const Entry& e, CanvasFrame& out) {
+void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod, const Entry& e,
+                              CanvasFrame& out) {
     Font* font = run.font.get();
     if (!font || run.chars.empty()) return;
     glm::vec2 sc = xform_get_scale(m);
@@ -335,7 +348,7 @@ void CanvasBatcher::emit_text(const TextRun& run, const glm::mat3& m, Color mod,
             std::size_t iw = out.indices.size();
             b = &batch_for(font->page(g.page), e, out, false);
             cur_page = g.page;
-            std::size_t left = (run.chars.size() - gi) ;
+            std::size_t left = (run.chars.size() - gi);
             out.vertices.resize(vn + left * 4);
             out.indices.resize(iw + left * 6);
             vp = out.vertices.data() + vn;

@@ -9,9 +9,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/canvas/canvas_item.hpp"
 #include "engine/canvas/draw_list.hpp"
 #include "engine/canvas/pod_array.hpp"
-#include "engine/canvas/canvas_item.hpp"
 #include "engine/canvas/rect2.hpp"
 
 namespace eng {
@@ -19,7 +19,8 @@ namespace eng {
 class Node;
 
 struct CanvasBatch {
-    Texture* texture = nullptr; // null = plain colour
+    Texture* texture = nullptr;               // null = plain colour
+    const CanvasMaterial* material = nullptr; // null = the plain canvas shader
     std::uint32_t first_vertex = 0;
     std::uint32_t first_index = 0, index_count = 0;
     bool clip = false;
@@ -36,7 +37,7 @@ struct CanvasFrame {
 };
 
 class CanvasBatcher {
-public:
+  public:
     // Records pending redraws only (the null backend).
     void record(Node* root);
     // Records and batches everything under root for a view of the given size.
@@ -45,14 +46,14 @@ public:
     // The items in drawing order after the last build (for tests).
     std::vector<CanvasItem*> last_order() const;
 
-private:
+  private:
     struct Entry {
         CanvasItem* item;
         glm::mat3 xform; // item to screen
         Color modulate;
         int z;
         std::uint32_t seq;
-        int clip; // index into _clips, -1 none
+        int clip;                  // index into _clips, -1 none
         CanvasItem::FastQuad quad; // copied here so emitting needs no trip to the item
     };
     struct Group {

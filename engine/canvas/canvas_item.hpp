@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/canvas/canvas_material.hpp"
 #include "engine/canvas/draw_list.hpp"
 #include "engine/core/color.hpp"
 #include "engine/core/node.hpp"
@@ -21,7 +22,7 @@ constexpr int CANVAS_ITEM_Z_MIN = -4096;
 constexpr int CANVAS_ITEM_Z_MAX = 4096;
 
 class CanvasItem : public Node {
-public:
+  public:
     explicit CanvasItem(std::string name = "");
     ~CanvasItem() override;
 
@@ -38,6 +39,11 @@ public:
     void set_modulate(Color c) { _modulate = c; }
     Color self_modulate() const { return _self_modulate; }
     void set_self_modulate(Color c) { _self_modulate = c; }
+
+    // A 2D shader for this item's own drawing (not its children's); null
+    // draws with the plain canvas shader.
+    const CanvasMaterialRef& material() const { return _material; }
+    void set_material(CanvasMaterialRef m) { _material = std::move(m); }
 
     // Drawing order: higher z on top; relative z adds the parent's.
     int z_index() const { return _z_index; }
@@ -86,33 +92,36 @@ public:
     void draw_line(glm::vec2 a, glm::vec2 b, Color c, float width = -1.0f, bool antialiased = false) {
         _list.add_line(a, b, c, width, antialiased);
     }
-    void draw_dashed_line(glm::vec2 a, glm::vec2 b, Color c, float width = -1.0f, float dash = 2.0f, bool aligned = true,
-                          bool antialiased = false) {
+    void draw_dashed_line(glm::vec2 a, glm::vec2 b, Color c, float width = -1.0f, float dash = 2.0f,
+                          bool aligned = true, bool antialiased = false) {
         _list.add_dashed_line(a, b, c, width, dash, aligned, antialiased);
     }
-    void draw_polyline(const std::vector<glm::vec2>& pts, Color c, float width = -1.0f, bool antialiased = false) {
+    void draw_polyline(const std::vector<glm::vec2>& pts, Color c, float width = -1.0f,
+                       bool antialiased = false) {
         _list.add_polyline(pts, c, width, antialiased);
     }
-    void draw_polyline_colors(const std::vector<glm::vec2>& pts, const std::vector<Color>& colors, float width = -1.0f,
-                              bool antialiased = false) {
+    void draw_polyline_colors(const std::vector<glm::vec2>& pts, const std::vector<Color>& colors,
+                              float width = -1.0f, bool antialiased = false) {
         _list.add_polyline_colors(pts, colors, width, antialiased);
     }
-    void draw_arc(glm::vec2 center, float radius, float start, float end, int point_count, Color c, float width = -1.0f,
-                  bool antialiased = false) {
+    void draw_arc(glm::vec2 center, float radius, float start, float end, int point_count, Color c,
+                  float width = -1.0f, bool antialiased = false) {
         _list.add_arc(center, radius, start, end, point_count, c, width, antialiased);
     }
     void draw_circle(glm::vec2 center, float radius, Color c, bool filled = true, float width = -1.0f,
                      bool antialiased = true) {
         _list.add_circle(center, radius, c, filled, width, antialiased);
     }
-    void draw_rect(const Rect2& r, Color c, bool filled = true, float width = -1.0f, bool antialiased = false) {
+    void draw_rect(const Rect2& r, Color c, bool filled = true, float width = -1.0f,
+                   bool antialiased = false) {
         _list.add_rect(r, c, filled, width, antialiased);
     }
     void draw_polygon(const std::vector<glm::vec2>& pts, const std::vector<Color>& colors,
                       const std::vector<glm::vec2>& uvs = {}, std::shared_ptr<Texture> tex = nullptr) {
         _list.add_polygon(pts, colors, uvs, std::move(tex));
     }
-    void draw_colored_polygon(const std::vector<glm::vec2>& pts, Color c, const std::vector<glm::vec2>& uvs = {},
+    void draw_colored_polygon(const std::vector<glm::vec2>& pts, Color c,
+                              const std::vector<glm::vec2>& uvs = {},
                               std::shared_ptr<Texture> tex = nullptr) {
         _list.add_colored_polygon(pts, c, uvs, std::move(tex));
     }
@@ -131,7 +140,8 @@ public:
     void draw_nine_slice(const Rect2& r, const NineSlice& ns) { _list.add_nine_slice(r, ns); }
     // Text on the baseline at pos; a width > 0 aligns inside it and cuts what is past it.
     void draw_string(const std::shared_ptr<Font>& font, glm::vec2 pos, std::string_view text,
-                     HAlign align = HAlign::LEFT, float width = -1.0f, float size = 16.0f, Color c = Color()) {
+                     HAlign align = HAlign::LEFT, float width = -1.0f, float size = 16.0f,
+                     Color c = Color()) {
         _list.add_text(font, pos, text, align, width, size, c, 0.0f);
     }
     void draw_string_outline(const std::shared_ptr<Font>& font, glm::vec2 pos, std::string_view text,
@@ -140,25 +150,27 @@ public:
         _list.add_text(font, pos, text, align, width, size, c, outline_size);
     }
     // The outline under the fill, in one call.
-    void draw_string_outlined(const std::shared_ptr<Font>& font, glm::vec2 pos, std::string_view text, HAlign align,
-                              float width, float size, Color fill, float outline_size, Color outline);
+    void draw_string_outlined(const std::shared_ptr<Font>& font, glm::vec2 pos, std::string_view text,
+                              HAlign align, float width, float size, Color fill, float outline_size,
+                              Color outline);
     // Lines split at '\n' (and wrapped at `width` when wrap is on), line by line from pos.
     void draw_multiline_string(const std::shared_ptr<Font>& font, glm::vec2 pos, std::string_view text,
                                HAlign align = HAlign::LEFT, float width = -1.0f, float size = 16.0f,
-                               Color c = Color(), float outline_size = 0.0f, Color outline = Color(0, 0, 0, 1),
-                               bool wrap = false, int max_lines = -1);
+                               Color c = Color(), float outline_size = 0.0f,
+                               Color outline = Color(0, 0, 0, 1), bool wrap = false, int max_lines = -1);
     void draw_set_transform(glm::vec2 pos, float rotation = 0.0f, glm::vec2 scale = glm::vec2(1.0f));
     void draw_set_transform_matrix(const glm::mat3& m) { _list.set_transform(m); }
 
-protected:
+  protected:
     virtual void _draw() {}
     // Tells subclasses their transform changed (Controls relayout on this).
     virtual void _transform_changed() {}
 
-private:
+  private:
     void find_fast_quad();
 
     Color _modulate, _self_modulate;
+    CanvasMaterialRef _material;
     FastQuad _quad;
     int _z_index = 0;
     bool _z_relative = true;

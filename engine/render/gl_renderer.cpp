@@ -1,8 +1,8 @@
 // The GL canvas backend: shader, buffers, texture uploads, batches, readback.
 #include <epoxy/gl.h>
 
-#include "engine/render/gl_renderer.hpp"
 #include "engine/render/gl_program.hpp"
+#include "engine/render/gl_renderer.hpp"
 
 #include <chrono>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "engine/canvas/canvas_view.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/io/content.hpp"
 #include "engine/os/window.hpp"
 
 namespace eng {
@@ -40,6 +41,38 @@ void main() {
 }
 )";
 
+// What a 2D shader file sees: its own uniforms and fragment stage after
+// this; the vertex stage is the canvas one.
+const char* FS_2D_HEAD = R"(#version 330 core
+#define FRAGMENT
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform float u_time;
+out vec4 FRAG_COLOR;
+#define TEXTURE u_tex
+#define UV v_uv
+#define COLOR v_color
+#define TIME u_time
+#define TEXTURE_PIXEL_SIZE (1.0 / vec2(textureSize(u_tex, 0)))
+#line 1
+)";
+
+// The file without its render pragmas (those belong to the 3D form).
+std::string fragment_2d(const std::string& file) {
+    std::string out = FS_2D_HEAD;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        std::size_t end = file.find('\n', at);
+        if (end == std::string::npos) end = file.size();
+        const std::string line = file.substr(at, end - at);
+        out += line.rfind("#pragma render", 0) == 0 ? "" : line;
+        out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
 double now_s() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -51,10 +84,15 @@ static std::uint64_t next_owner() {
     return ++n;
 }
 
-GlRenderer::GlRenderer(Window* window) : _window(window), _owner(next_owner()) { init_gl(); }
+GlRenderer::GlRenderer(Window* window) : _window(window), _owner(next_owner()) {
+    init_gl();
+}
 
 GlRenderer::~GlRenderer() {
-    for (unsigned id : Texture::take_released_gpu_ids(_owner)) glDeleteTextures(1, &id);
+    for (auto& [name, p] : _programs)
+        if (p.id) glDeleteProgram(p.id);
+    for (unsigned id : Texture::take_released_gpu_ids(_owner))
+        glDeleteTextures(1, &id);
     if (_fbo) glDeleteFramebuffers(1, &_fbo);
     if (_fbo_color) glDeleteTextures(1, &_fbo_color);
     if (_fbo_depth) glDeleteRenderbuffers(1, &_fbo_depth);
@@ -86,7 +124,8 @@ void GlRenderer::init_gl() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), (void*)offsetof(CanvasVertex, pos));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), (void*)offsetof(CanvasVertex, uv));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), (void*)offsetof(CanvasVertex, color));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          (void*)offsetof(CanvasVertex, color));
     glBindVertexArray(0);
     glGenTextures(1, &_white);
     glBindTexture(GL_TEXTURE_2D, _white);
@@ -111,7 +150,8 @@ void GlRenderer::set_offscreen_target(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _fbo_color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _fbo_depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) warn("[render] off-screen target incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        warn("[render] off-screen target incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     _fbo_size = {w, h};
 }
@@ -166,11 +206,15 @@ unsigned GlRenderer::texture_id(Texture* t) {
     return t->gpu_id;
 }
 
-void GlRenderer::draw(SceneTree& tree) { draw_root(tree.root(), tree.real_time()); }
+void GlRenderer::draw(SceneTree& tree) {
+    draw_root(tree.root(), tree.real_time());
+}
 
 void GlRenderer::draw_root(Node* root, double now) {
     double t0 = now_s();
-    for (unsigned id : Texture::take_released_gpu_ids(_owner)) glDeleteTextures(1, &id);
+    _now = now;
+    for (unsigned id : Texture::take_released_gpu_ids(_owner))
+        glDeleteTextures(1, &id);
     glm::ivec2 size = view_size();
     if (size.x <= 0 || size.y <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
@@ -211,7 +255,8 @@ void GlRenderer::draw_canvas(glm::ivec2 size) {
     glActiveTexture(GL_TEXTURE0);
     // Textures first: uploads bind other textures.
     std::vector<unsigned> ids(_frame.batches.size());
-    for (std::size_t i = 0; i < _frame.batches.size(); ++i) ids[i] = texture_id(_frame.batches[i].texture);
+    for (std::size_t i = 0; i < _frame.batches.size(); ++i)
+        ids[i] = texture_id(_frame.batches[i].texture);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     std::size_t vbytes = _frame.vertices.size() * sizeof(CanvasVertex);
@@ -227,6 +272,7 @@ void GlRenderer::draw_canvas(glm::ivec2 size) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_ibo_cap), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), _frame.indices.data());
+    const CanvasMaterial* bound = nullptr;
     for (std::size_t i = 0; i < _frame.batches.size(); ++i) {
         const CanvasBatch& b = _frame.batches[i];
         if (b.index_count == 0) continue;
@@ -239,6 +285,10 @@ void GlRenderer::draw_canvas(glm::ivec2 size) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        if (b.material != bound) {
+            use_material(b.material, size);
+            bound = b.material;
+        }
         glBindTexture(GL_TEXTURE_2D, ids[i]);
         glDrawElements(GL_TRIANGLES, GLsizei(b.index_count), GL_UNSIGNED_INT,
                        (void*)(std::uintptr_t(b.first_index) * sizeof(std::uint32_t)));
@@ -247,6 +297,56 @@ void GlRenderer::draw_canvas(glm::ivec2 size) {
     glBindVertexArray(0);
     glUseProgram(0);
     glDepthMask(GL_TRUE);
+}
+
+GlRenderer::Program2D& GlRenderer::program_for(const std::string& shader) {
+    auto it = _programs.find(shader);
+    if (it != _programs.end()) return it->second;
+    Program2D& p = _programs[shader];
+    std::string text, err;
+    if (!Content::read_text("shaders/" + shader + ".glsl", text)) {
+        warn("[render] 2D shader '", shader, "' not found; drawing with the canvas shader");
+        return p;
+    }
+    p.id = gl_build_program(VS, fragment_2d(text), err);
+    if (!p.id) {
+        warn("[render] 2D shader '", shader, "' failed; drawing with the canvas shader: ", err);
+        return p;
+    }
+    p.u_view = glGetUniformLocation(p.id, "u_view");
+    p.u_tex = glGetUniformLocation(p.id, "u_tex");
+    p.u_time = glGetUniformLocation(p.id, "u_time");
+    return p;
+}
+
+void GlRenderer::use_material(const CanvasMaterial* m, glm::ivec2 size) {
+    Program2D* p = m ? &program_for(m->shader()) : nullptr;
+    if (!p || !p->id) {
+        glUseProgram(_program);
+        return;
+    }
+    glUseProgram(p->id);
+    glUniform2f(p->u_view, float(size.x), float(size.y));
+    glUniform1i(p->u_tex, 0);
+    glUniform1f(p->u_time, float(_now));
+    auto& locations = p->locations;
+    for (const auto& [name, value] : m->values()) {
+        auto loc = locations.find(name);
+        if (loc == locations.end())
+            loc = locations.emplace(name, glGetUniformLocation(p->id, name.c_str())).first;
+        const int l = loc->second;
+        if (l < 0) continue;
+        if (const float* f = std::get_if<float>(&value))
+            glUniform1f(l, *f);
+        else if (const int* i = std::get_if<int>(&value))
+            glUniform1i(l, *i);
+        else if (const glm::vec2* v2 = std::get_if<glm::vec2>(&value))
+            glUniform2f(l, v2->x, v2->y);
+        else if (const glm::vec3* v3 = std::get_if<glm::vec3>(&value))
+            glUniform3f(l, v3->x, v3->y, v3->z);
+        else if (const glm::vec4* v4 = std::get_if<glm::vec4>(&value))
+            glUniform4f(l, v4->x, v4->y, v4->z, v4->w);
+    }
 }
 
 std::string GlRenderer::capture(Image& out) {
@@ -266,7 +366,8 @@ std::string GlRenderer::capture(Image& out) {
         return "reading the frame back failed (GL error " + std::to_string(err) + ")";
     }
     out.flip_vertical();
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
     return "";
 }
 

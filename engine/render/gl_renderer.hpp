@@ -4,6 +4,8 @@
 // current GL context (a Window, or Window::offscreen in tests).
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/canvas/canvas_batcher.hpp"
@@ -14,7 +16,7 @@ namespace eng {
 class Window;
 
 class GlRenderer : public Renderer {
-public:
+  public:
     // Draws into the window's framebuffer (or an off-screen target when set).
     explicit GlRenderer(Window* window = nullptr);
     ~GlRenderer() override;
@@ -36,11 +38,20 @@ public:
 
     const CanvasFrame& last_frame() const { return _frame; }
 
-private:
+  private:
     void init_gl();
     void upload(Texture* t);
     unsigned texture_id(Texture* t);
     void draw_canvas(glm::ivec2 size);
+    // The program of a 2D shader file, compiled on first use; 0 when it
+    // fails (warned once), so its items draw with the plain canvas shader.
+    struct Program2D {
+        unsigned id = 0;
+        int u_view = -1, u_tex = -1, u_time = -1;
+        std::map<std::string, int> locations;
+    };
+    Program2D& program_for(const std::string& shader);
+    void use_material(const CanvasMaterial* m, glm::ivec2 size);
 
     Window* _window = nullptr;
     std::uint64_t _owner = 0; // unique per renderer, so textures know whose GL names they hold
@@ -49,6 +60,8 @@ private:
     std::size_t _vbo_cap = 0, _ibo_cap = 0;
     unsigned _fbo = 0, _fbo_color = 0, _fbo_depth = 0;
     glm::ivec2 _fbo_size{0};
+    std::map<std::string, Program2D> _programs;
+    double _now = 0.0;
     CanvasBatcher _batcher;
     CanvasFrame _frame;
 };

@@ -1,9 +1,18 @@
 #include "engine/scene3d/material.hpp"
 
+#include <set>
+
 #include "engine/core/log.hpp"
 #include "engine/scene3d/resource_id.hpp"
 
 namespace eng {
+
+namespace {
+std::set<std::string>& warned_undeclared() {
+    static std::set<std::string> s;
+    return s;
+}
+} // namespace
 
 Material::Material(ShaderRef shader) : _shader(std::move(shader)), _id(next_resource_id()) {}
 
@@ -16,13 +25,19 @@ void Material::set_uniform(const std::string& name, const UniformValue& v) {
     ++_version;
     const UniformInfo* info = _shader ? _shader->find_uniform(name) : nullptr;
     if (!info) {
+        // Kept, so it reads back; a shader that lacks it is most likely a
+        // misspelt name or a stale file, which would otherwise go unseen.
+        if (_shader && _shader->is_valid() &&
+            warned_undeclared().insert(_shader->name() + "\n" + name).second)
+            warn("[3d] uniform '", name, "' is not declared by shader '", _shader->name(),
+                 "'; it has no effect");
         _values[name] = v;
         return;
     }
     UniformValue c = convert_uniform(v, info->type);
     if (std::holds_alternative<std::monostate>(c)) {
-        warn("[3d] uniform '", name, "' of shader '", _shader->name(), "' is a ", uniform_type_name(info->type),
-             "; value ignored");
+        warn("[3d] uniform '", name, "' of shader '", _shader->name(), "' is a ",
+             uniform_type_name(info->type), "; value ignored");
         return;
     }
     _values[name] = std::move(c);

@@ -15,7 +15,7 @@
 namespace eng {
 
 class Material {
-public:
+  public:
     explicit Material(ShaderRef shader = nullptr);
     virtual ~Material() = default;
 
@@ -23,7 +23,8 @@ public:
     void set_shader(ShaderRef s);
 
     // Values are converted to the declared type; a name the shader does not
-    // declare is kept (and read back) but never reaches the GPU.
+    // declare is kept (and read back) but never reaches the GPU, and is
+    // warned of once per shader and name.
     void set_uniform(const std::string& name, const UniformValue& v);
     void set_uniform(const std::string& name, double v) { set_uniform(name, UniformValue(float(v))); }
     void set_uniform(const std::string& name, float v) { set_uniform(name, UniformValue(v)); }
@@ -80,7 +81,7 @@ public:
 
     std::shared_ptr<Material> duplicate() const;
 
-private:
+  private:
     ShaderRef _shader;
     std::map<std::string, UniformValue> _values;
     std::map<std::string, std::any> _meta;

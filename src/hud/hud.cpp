@@ -31,9 +31,9 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "standin/chat_box.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
+#include "world/map_builder.hpp"
 
 namespace tol {
 

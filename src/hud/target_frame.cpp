@@ -17,8 +17,8 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "scene/monster.hpp"
-#include "standin/map_builder.hpp"
 #include "ui/ui_theme.hpp"
+#include "world/map_builder.hpp"
 
 namespace tol {
 

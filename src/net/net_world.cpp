@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/color.hpp"
@@ -23,8 +24,8 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "scene/monster.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/quests.hpp"
+#include "world/map_builder.hpp"
 
 namespace tol {
 
@@ -177,7 +178,10 @@ void NetWorld::clear_world() {
     party = eng::Json::object();
     party_changed.emit(party);
     // The war scoreboard is cleared here once the HUD has one.
-    if (game && game->map) game->map->set_beacon_owner(MapBuilder::EVERY_BEACON, "");
+    if (game && game->map) {
+        const float inf = std::numeric_limits<float>::infinity();
+        game->map->set_beacon_owner({inf, inf}, ""); // every beacon
+    }
 }
 
 void NetWorld::on_joined() {

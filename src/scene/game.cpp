@@ -23,7 +23,6 @@
 #include "scene/launch.hpp"
 #include "scene/window_shot.hpp"
 #include "standin/chat_box.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/minimap.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
@@ -31,6 +30,7 @@
 #include "standin/pet_view.hpp"
 #include "standin/radar.hpp"
 #include "ui/ui_manager.hpp"
+#include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -83,6 +83,7 @@ void Game::assemble() {
     if (has_arg(args, "--world2d")) {
         add_flat_2d_ground(_ground_picture);
     } else {
+        World3DView::flat_ground = has_arg(args, "--flat-ground");
         World3DView* v = add<World3DView>();
         view = v;
         if (!map_id.empty()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "audio/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/text.hpp"
@@ -17,10 +18,9 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
 #include "ui/ui_theme.hpp"
-#include "audio/sound.hpp"
+#include "world/map_builder.hpp"
 
 namespace tol {
 
@@ -44,25 +44,6 @@ const Game::RankRule& rank_rule(const std::string& rank) {
     static const Game::RankRule REGULAR;
     auto it = Game::RANKS.find(rank);
     return it == Game::RANKS.end() ? REGULAR : it->second;
-}
-
-// The map's monster catalogue entry of a look id, or null.
-const eng::Json* catalog_entry(const MapBuilder& map, const std::string& id) {
-    const eng::Json& list = eng::jget(map.layout, "monster_catalog");
-    if (!list.is_array()) return nullptr;
-    for (const eng::Json& e : list)
-        if (e.is_object() && eng::jstr(e, "id") == id) return &e;
-    return nullptr;
-}
-
-std::string monster_rank(const MapBuilder& map, const std::string& id) {
-    const eng::Json* e = catalog_entry(map, id);
-    return e ? eng::jstr(*e, "rank", "regular") : "regular";
-}
-
-std::string monster_attack(const MapBuilder& map, const std::string& id) {
-    const eng::Json* e = catalog_entry(map, id);
-    return e ? eng::jstr(*e, "attack", "melee") : "";
 }
 
 glm::vec2 random_dir() {
@@ -126,7 +107,7 @@ void Game::spawn_attempt() {
         look = g.monster;
         group = g.id;
     }
-    const std::string rank = map ? monster_rank(*map, look) : "regular";
+    const std::string rank = map ? map->monster_rank(look) : "regular";
     const RankRule& rule = rank_rule(rank);
 
     auto m = std::make_unique<Enemy>();
@@ -136,7 +117,7 @@ void Game::spawn_attempt() {
     m->damage *= rule.dmg;
     if (map) {
         m->look = look;
-        m->attack_style = monster_attack(*map, look);
+        m->attack_style = map->monster_attack(look);
         m->group = group;
         m->rank = rank;
     }

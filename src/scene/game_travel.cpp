@@ -15,8 +15,8 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
+#include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -51,10 +51,8 @@ std::vector<std::string> extra_without_place() {
 } // namespace
 
 bool Game::is_known_map(const std::string& id) {
-    if (id.empty() || id.size() > 64) return false;
-    for (char c : id)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return eng::Content::exists("data/map_" + id + ".json");
+    const std::string path = map_files::layout_path(id);
+    return !path.empty() && eng::Content::exists(path);
 }
 
 void Game::toggle_helmet() {

@@ -14,8 +14,8 @@
 #include "rules/gear_options.hpp"
 #include "scene/fx.hpp"
 #include "standin/appearance.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
+#include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {

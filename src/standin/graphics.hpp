@@ -11,10 +11,16 @@
 namespace tol {
 
 class Graphics : public eng::Node {
-public:
+  public:
     Graphics() : eng::Node("Graphics") {}
     void apply_world() { ++applied; }
     int applied = 0;
+    // The map whose world look applies; the ground cover multiplier (no
+    // presets yet: the middle one unless a test sets another).
+    void set_map(const std::string& id) { map_id = id; }
+    std::string map_id;
+    double cover = 1.0;
+    double cover_mult() const { return cover; }
 
     // What the settings store asked for, in order ("load_from", "apply",
     // "apply_aa_to", "apply_window <mode> <res>").

@@ -20,7 +20,9 @@ World3DView::World3DView() : eng::Node3D("World3DView") {}
 
 World3DView::~World3DView() = default;
 
-World3DView* World3DView::inst() { return g_inst.get(); }
+World3DView* World3DView::inst() {
+    return g_inst.get();
+}
 
 glm::vec3 World3DView::to_3d(glm::vec2 p) {
     return glm::vec3(static_cast<float>(p.x / PPU), 0.0f, static_cast<float>(p.y / (PPU * SIN_ELEV)));
@@ -67,7 +69,12 @@ void World3DView::_ready() {
     cam->make_current();
     actors = add<eng::Node3D>("Actors");
     props = add<eng::Node3D>("Props");
-    if (eng::World3D* w = eng::World3D::of(this)) w->before_render.connect(this, [this] { _sync_camera(); });
+    if (eng::World3D* w = eng::World3D::of(this))
+        w->before_render.connect(this, [this] {
+            _sync_camera();
+            _update_blobs();
+            _update_fade();
+        });
     if (auto* g = dynamic_cast<Graphics*>(gfx())) {
         // Once the scene is built.
         eng::Handle<Graphics> h(g);
@@ -75,29 +82,6 @@ void World3DView::_ready() {
             if (Graphics* gg = h.get()) gg->apply_world();
         });
     }
-}
-
-void World3DView::set_ground(const eng::TextureRef& picture, const eng::Rect2& rect, float tile) {
-    if (ground) {
-        remove_child(ground);
-        ground = nullptr;
-    }
-    if (!picture || tile <= 0.0f || !rect.has_area()) return;
-    const glm::vec3 a = to_3d(rect.position), b = to_3d(rect.end());
-    eng::SurfaceArrays s;
-    // Counter-clockwise seen from above, so the plane faces up.
-    s.vertices = {{a.x, 0, a.z}, {a.x, 0, b.z}, {b.x, 0, b.z}, {b.x, 0, a.z}};
-    s.normals.assign(4, glm::vec3(0, 1, 0));
-    for (const glm::vec3& v : s.vertices) s.uvs.push_back(glm::vec2(v.x, v.z) / tile);
-    s.indices = {0, 1, 2, 0, 2, 3};
-    auto mat = std::make_shared<eng::StandardMaterial3D>();
-    mat->set_shaded(false);
-    mat->set_albedo_texture(picture);
-    picture->set_repeat(true);
-    auto mesh = std::make_shared<eng::Mesh>();
-    mesh->add_surface(std::move(s), mat);
-    ground = add<eng::MeshInstance3D>("Ground", mesh);
-    move_child(ground, 0);
 }
 
 void World3DView::_sync_camera() {

@@ -1,18 +1,24 @@
 // World3DView: the 3D world drawn behind the 2D canvas, its orthographic
-// camera kept under the 2D camera, and the fixed canvas/metre mapping.
+// camera kept under the 2D camera, the fixed canvas/metre mapping, and the
+// shared look: ground, outlines, blob shadows, sway and fade.
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/canvas/rect2.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/json.hpp"
 #include "engine/scene3d/scene3d.hpp"
 
 namespace tol {
 
 class World3DView : public eng::Node3D {
-public:
+  public:
     static constexpr double PPU = 24.0;  // canvas pixels per metre across
     static constexpr double ELEV = 40.0; // camera elevation, degrees
     static const double SIN_ELEV;
@@ -41,9 +47,57 @@ public:
     };
     static std::optional<CameraFit> fit_camera(const glm::mat3& canvas_xform, glm::vec2 visible);
 
+    // The look, shared by every view and kept over scene reloads.
+    static constexpr const char* GROUND_SHADER = "ground_unlit";
+    static constexpr const char* DETAIL_SHADER = "ground_detail";
+    static constexpr const char* INK_SHADER = "ink_outline";
+    static constexpr const char* INK_FADE_SHADER = "ink_outline_fade";
+    static constexpr const char* BLOB_SHADER = "blob_shadow";
+    static const std::vector<std::string> DETAIL_TYPES;
+    static bool ink_on;
+    static int ink_level;    // 0 none, 1 heroes only, 2 all
+    static int shadow_level; // 0 none, 1 figures, 2 also props
+    static double hit_white;
+    static double wind;
+    // The run was started with --flat-ground (the scene root sets it).
+    static bool flat_ground;
+
     // A flat ground under the canvas rectangle, the picture repeated every
-    // `tile` metres.
-    void set_ground(const eng::TextureRef& picture, const eng::Rect2& rect, float tile);
+    // `tile_m` metres, or stretched once over it when tile_m is 0.
+    void set_ground(const eng::TextureRef& tex, const eng::Rect2& rect, float tile_m = 4.0f);
+    // The map's ground centred on the origin; the detail ground where the map
+    // has its pictures. `town` is the layout's town record.
+    void set_ground_metres(const eng::TextureRef& tex, glm::vec2 size_m,
+                           const eng::Json& town = eng::Json::object());
+    static eng::TextureRef _mipmapped(const eng::TextureRef& tex);
+
+    // Chains an outline pass of `kind` ("actor", "prop", "armour",
+    // "prop_fade") behind m and registers m; gives the outline material.
+    static eng::MaterialRef chain_ink(const eng::MaterialRef& m, const std::string& kind = "actor",
+                                      bool own = false, const eng::MaterialRef& after = nullptr);
+    static void set_ink_level(int level);
+    static void set_ink(bool on) { set_ink_level(on ? 2 : 0); }
+
+    // A blob shadow under `follow` (freed with it); null for a null follow.
+    static eng::MeshInstance3D* add_blob(eng::Node3D* follow, double radius);
+    static void set_shadow_level(int level);
+    // Queues a shadow under a blocking prop: centre (x, z), yaw as applied to
+    // the prop, half extents (x, z), all in metres.
+    static void add_prop_blob(glm::vec2 c, double yaw, glm::vec2 half);
+    // The transform of one prop shadow on the 2 x 2 m blob quad.
+    static eng::Transform3D prop_blob_xform(glm::vec2 c, double yaw, glm::vec2 half);
+
+    // Sway for a material of a plant's model file; the amount, 0 for none.
+    static double register_sway(const eng::MaterialRef& m, const std::string& path);
+    static void set_wind(double w);
+    // m receives the hero position (uniform hero_pos) every time it moves.
+    static void register_fade(const eng::MaterialRef& m);
+
+    // How many live materials each registry holds (for tests and counters).
+    static int fade_count();
+    static int sway_count();
+
+    std::vector<eng::Node3D*> prop_blob_batches;
 
     eng::Camera3D* cam = nullptr;
     glm::vec3 focus{0.0f};
@@ -58,6 +112,21 @@ public:
 
     // Places the camera from the 2D view; runs once per frame before drawing.
     void _sync_camera();
+    // After the camera: figure blobs follow their figures, fading materials
+    // get the hero position.
+    void _update_blobs();
+    void _update_fade();
+    void _build_prop_blobs();
+
+  private:
+    struct BlobSpot {
+        glm::vec2 c;
+        double yaw;
+        glm::vec2 half;
+    };
+    std::vector<BlobSpot> _blob_queue;
+    eng::Handle<eng::Node> _fade_hero;
+    glm::vec3 _last_hero{1e30f};
 };
 
 } // namespace tol

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/canvas/canvas.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/io/image.hpp"
 #include "engine/os/window.hpp"
@@ -22,11 +23,11 @@ namespace {
 constexpr int W = 320, H = 240;
 
 class Shape : public eng::Node2D {
-public:
+  public:
     std::function<void(Shape&)> fn;
     explicit Shape(std::function<void(Shape&)> f) : fn(std::move(f)) {}
 
-protected:
+  protected:
     void _draw() override { fn(*this); }
 };
 
@@ -42,7 +43,7 @@ std::shared_ptr<eng::Texture> solid(int w, int h, std::uint8_t r, std::uint8_t g
 }
 
 class CanvasRender : public eng::test::OffscreenRenderTest<W, H> {
-protected:
+  protected:
     Shape* add_shape(std::function<void(Shape&)> f) { return scene->add<Shape>(std::move(f)); }
 };
 
@@ -58,8 +59,8 @@ TEST_F(CanvasRender, ShapesFillInsideAndLeaveTheBackgroundOutside) {
     render();
     EXPECT_PX(35, 25, 255, 0, 0);
     EXPECT_PX(5, 5, 0, 0, 0);
-    EXPECT_PX(80, 25, 0, 255, 0);  // on the outline
-    EXPECT_PX(105, 25, 0, 0, 0);   // hollow inside
+    EXPECT_PX(80, 25, 0, 255, 0); // on the outline
+    EXPECT_PX(105, 25, 0, 0, 0);  // hollow inside
     EXPECT_PX(200, 40, 0, 0, 255);
     EXPECT_PX(200, 70, 0, 0, 0);
     EXPECT_PX(175, 15, 0, 0, 0); // the circle's bounding corner
@@ -118,8 +119,8 @@ TEST_F(CanvasRender, OutlinedTextHasTheFillOnTopOfTheOutline) {
     ASSERT_GT(g.width, 6);
     int cx = 40 + g.left + g.width / 2, cy = 150 - g.top + g.height / 2;
     EXPECT_PX(cx, cy, 255, 255, 255);
-    EXPECT_PX(40 + g.left - 2, cy, 255, 0, 0);             // the 4 px stroke left of the stem
-    EXPECT_PX(40 + g.left + g.width + 2, cy, 255, 0, 0);   // and right of it
+    EXPECT_PX(40 + g.left - 2, cy, 255, 0, 0);           // the 4 px stroke left of the stem
+    EXPECT_PX(40 + g.left + g.width + 2, cy, 255, 0, 0); // and right of it
     EXPECT_PX(40 + g.left + g.width + 12, cy, 0, 0, 0);
     EXPECT_PX(cx, 150 - g.top - 12, 0, 0, 0);
 }
@@ -201,7 +202,9 @@ TEST_F(CanvasRender, ASecondContextUploadsSharedTexturesAgain) {
     // use the names this one gave them.
     auto font = eng::Font::default_font();
     ASSERT_TRUE(font);
-    add_shape([font](Shape& s) { s.draw_string(font, {10, 100}, "IIII", eng::HAlign::LEFT, -1, 60, eng::Color(1, 1, 1)); });
+    add_shape([font](Shape& s) {
+        s.draw_string(font, {10, 100}, "IIII", eng::HAlign::LEFT, -1, 60, eng::Color(1, 1, 1));
+    });
     render();
     const eng::Glyph& g = font->glyph('I', eng::Font::quantize(60), 0);
     int x = 10 + g.left + g.width / 2, y = 100 - g.top + g.height / 2;
@@ -247,7 +250,7 @@ TEST_F(CanvasRender, WorldIsDrawnFirstThenTheCanvasOnTop) {
     EXPECT_EQ(world.w, W);
     EXPECT_EQ(world.h, H);
     EXPECT_EQ(world.fbo, renderer->target_fbo());
-    EXPECT_PX(40, 40, 255, 0, 0);  // canvas over the world
+    EXPECT_PX(40, 40, 255, 0, 0);   // canvas over the world
     EXPECT_PX(100, 100, 0, 255, 0); // the world's half
     EXPECT_PX(300, 100, 0, 0, 0);
     EXPECT_EQ(renderer->stats().draw_calls, 3 + 1);
@@ -284,3 +287,71 @@ TEST_F(CanvasRender, ScreenshotIsWrittenAndAFailedOneIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+// A 12 x 12 picture: transparent border of two texels round an opaque red 8 x 8.
+std::shared_ptr<eng::Texture> framed_red() {
+    eng::Image img(12, 12);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 2; x < 10; ++x) {
+            std::uint8_t* p = &img.rgba[std::size_t(y * 12 + x) * 4];
+            p[0] = 230, p[1] = 20, p[2] = 20, p[3] = 255;
+        }
+    return eng::Texture::from_image(std::move(img), false);
+}
+
+} // namespace
+
+TEST_F(CanvasRender, TwoDimensionalShaderMaterialsDrawTheirItemsOnly) {
+    add_shape([](Shape& s) { s.draw_rect(eng::Rect2(0, 0, W, H), eng::Color(0.5f, 0.5f, 0.5f)); });
+    // Texels are 4 px: the sprite spans 76..124 around its centre at 100.
+    auto sprite = [&](float x, eng::CanvasMaterialRef m) {
+        auto* s = scene->add<eng::Sprite>();
+        s->set_texture(framed_red());
+        s->set_position({x, 100});
+        s->set_scale({4, 4});
+        s->set_material(std::move(m));
+        return s;
+    };
+    auto outline = std::make_shared<eng::CanvasMaterial>("doll_outline");
+    auto flashed = std::make_shared<eng::CanvasMaterial>("doll_outline");
+    flashed->set_uniform("flash", 1.0);
+    auto glow = std::make_shared<eng::CanvasMaterial>("forge_glow");
+    glow->set_uniform("glow_color", glm::vec4(0, 1, 0, 1));
+    glow->set_uniform("intensity", 1.0);
+    glow->set_uniform("width", 1.0);
+    sprite(100, outline);
+    sprite(160, flashed);
+    sprite(220, nullptr); // between materials: the plain shader
+    sprite(280, glow);
+    eng::LogCapture log;
+    tree.frame(0.016);
+    render();
+    EXPECT_PX(100, 100, 230, 20, 20);   // the body
+    EXPECT_PX(82, 100, 10, 9, 13);      // the ink one texel outside it
+    EXPECT_PX(78, 100, 128, 128, 128);  // two texels out: the background
+    EXPECT_PX(160, 100, 255, 255, 255); // a full flash
+    EXPECT_PX(142, 100, 10, 9, 13);
+    EXPECT_PX(202, 100, 128, 128, 128); // no outline without the material
+    EXPECT_PX(220, 100, 230, 20, 20);
+    const eng::test::Px g = at(262, 100); // one texel out of the glowing sprite
+    EXPECT_GT(g.g, 180);
+    EXPECT_LT(g.r, 120);
+    EXPECT_PX(280, 100, 230, 20, 20);
+    for (const std::string& w : log.warnings())
+        ADD_FAILURE() << w;
+}
+
+TEST_F(CanvasRender, AMissingTwoDimensionalShaderDrawsPlainAndWarnsOnce) {
+    auto* s = scene->add<eng::Sprite>();
+    s->set_texture(solid(8, 8, 0, 0, 255));
+    s->set_position({100, 100});
+    s->set_material(std::make_shared<eng::CanvasMaterial>("no_such_2d_shader"));
+    eng::LogCapture log;
+    tree.frame(0.016);
+    render();
+    render();
+    EXPECT_PX(100, 100, 0, 0, 255);
+    EXPECT_EQ(log.warnings().size(), 1u);
+}

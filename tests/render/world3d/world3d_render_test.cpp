@@ -145,7 +145,8 @@ TEST(World3DRender, InstancedMeshesDrawWithTheirColoursInOneCall) {
     Image img = s.render(t);
     for (int i = 0; i < 3; ++i) {
         glm::vec3 p = cam->project(pos[i], glm::vec2(t.size()));
-        EXPECT_RGB_NEAR(px(img, int(p.x), int(p.y)), int(col[i].r * 255), int(col[i].g * 255), int(col[i].b * 255), 2);
+        EXPECT_RGB_NEAR(px(img, int(p.x), int(p.y)), int(col[i].r * 255), int(col[i].g * 255),
+                        int(col[i].b * 255), 2);
     }
     EXPECT_EQ(s.renderer.stats().draw_calls, 2); // the set, the composite
     EXPECT_EQ(s.renderer.stats().primitives, 36);
@@ -216,12 +217,14 @@ TEST(World3DRender, MissingOrBrokenShaderDrawsTheFallback) {
     auto missing = std::make_shared<Material>(Shader::load("not_a_shader_here"));
     auto broken = std::make_shared<Material>(Shader::from_source(
         "uniform float x = 1.0;\n#ifdef VERTEX\nvoid main() { gl_Position = oops; }\n#endif\n"
-        "#ifdef FRAGMENT\nvoid main() { FRAG_COLOR = vec4(1.0); }\n#endif\n", "broken"));
+        "#ifdef FRAGMENT\nvoid main() { FRAG_COLOR = vec4(1.0); }\n#endif\n",
+        "broken"));
     box(s.tree.root(), {-2, 0.5f, 0}, {1, 1, 1}, missing);
     box(s.tree.root(), {2, 0.5f, 0}, {1, 1, 1}, broken);
     ColorTarget t(160, 90);
     Image img;
-    for (int i = 0; i < 3; ++i) img = s.render(t);
+    for (int i = 0; i < 3; ++i)
+        img = s.render(t);
     for (float x : {-2.0f, 2.0f}) {
         glm::vec3 p = cam->project({x, 0.5f, 0}, glm::vec2(t.size()));
         EXPECT_RGB_NEAR(px(img, int(p.x), int(p.y)), 107, 112, 128, 3); // the grey placeholder
@@ -350,8 +353,11 @@ TEST(World3DRender, EveryShippedShaderCompilesAndDraws) {
     Scene s;
     ortho_camera(s.tree.root(), {0, 0, 0}, 20.0f);
     std::vector<std::string> names;
+    // The 2D shaders (a fragment stage only) are the canvas renderer's.
     for (const std::string& f : Content::list_dir("shaders"))
-        if (f.size() > 5 && f.compare(f.size() - 5, 5, ".glsl") == 0) names.push_back(f.substr(0, f.size() - 5));
+        if (f.size() > 5 && f.compare(f.size() - 5, 5, ".glsl") == 0 &&
+            Shader::load(f)->source().find("#ifdef VERTEX") != std::string::npos)
+            names.push_back(f.substr(0, f.size() - 5));
     ASSERT_GE(names.size(), 18u);
     std::vector<MaterialRef> mats;
     float x = -9;
@@ -371,7 +377,8 @@ TEST(World3DRender, EveryShippedShaderCompilesAndDraws) {
     LogCapture log;
     ColorTarget t(200, 120);
     s.render(t);
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(mats[i]->shader()->is_valid()) << names[i] << ": " << mats[i]->shader()->error();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(mats[i]->shader()->is_valid()) << names[i] << ": " << mats[i]->shader()->error();
     EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -396,7 +403,7 @@ TEST(World3DRender, HeroOutlineShowsThroughWallsAroundTheSilhouette) {
     Image img = s.render(t);
     glm::vec3 mid = cam->project({0, 0.9f, -1}, glm::vec2(t.size()));
     glm::vec3 edge = cam->project({0.4f, 0.9f, -0.75f}, glm::vec2(t.size()));
-    EXPECT_RGB_NEAR(px(img, int(mid.x), int(mid.y)), 0, 0, 255, 2); // the wall still hides the body
+    EXPECT_RGB_NEAR(px(img, int(mid.x), int(mid.y)), 0, 0, 255, 2);        // the wall still hides the body
     EXPECT_RGB_NEAR(px(img, int(edge.x) + 2, int(mid.y)), 0, 255, 255, 2); // the rim shows through
-    EXPECT_RGB_NEAR(px(img, int(edge.x) + 10, int(mid.y)), 0, 0, 255, 2); // and only near the outline
+    EXPECT_RGB_NEAR(px(img, int(edge.x) + 10, int(mid.y)), 0, 0, 255, 2);  // and only near the outline
 }

@@ -9,8 +9,8 @@
 #include "engine/ui/label.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
-#include "standin/map_builder.hpp"
 #include "support/temp_dir.hpp"
+#include "world/map_builder.hpp"
 
 using eng::Key;
 using tol::Hero;
@@ -78,6 +78,19 @@ TEST(HeroMove, ClampedIntoBoundsAndKeysIgnoredWhileTyping) {
     EXPECT_EQ(a.hero->move_input(), glm::vec2(0.0f));
     eng::Input::set_text_focus(false);
     EXPECT_EQ(a.hero->move_input(), glm::vec2(-1, 0));
+}
+
+TEST(HeroMove, MapBlockersStopTheHero) {
+    Actors a;
+    tol::MapBuilder map;
+    map._add_blocker("crate", {5, 0}, 0.0, {1.0f, 1.0f}); // one circle of 0.85 m at x = 5 m
+    a.hero->map = &map;
+    a.hero->set_position({0, 0});
+    a.driver.press_key(Key::D);
+    a.step(3.0);
+    // Held at the circle's edge plus the hero's body of 0.4 m.
+    EXPECT_NEAR(a.hero->position().x / 24.0f, 5.0f - 1.25f, 0.05f);
+    a.hero->map = nullptr;
 }
 
 TEST(HeroMove, KeysOverrideTheStickAndAWeakStickStillCreeps) {

@@ -19,8 +19,8 @@
 #include "scene/fx_label.hpp"
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/quests.hpp"
+#include "world/map_builder.hpp"
 #include "support/online_state.hpp"
 #include "support/temp_dir.hpp"
 
@@ -435,16 +435,12 @@ TEST_F(NetWorldTest, ClearingTheWorldFreesNodesAndAnnouncesEmptyRecords) {
     int trade = 0, party = 0;
     world->trade_changed.connect([&](const eng::Json& r) { trade += r.empty() ? 1 : 100; });
     world->party_changed.connect([&](const eng::Json& r) { party += r.empty() ? 1 : 100; });
-    const int beacons = game->map->beacon_calls;
     disconnect();
     EXPECT_TRUE(world->loots.empty());
     EXPECT_TRUE(loot->is_queued_for_deletion());
     EXPECT_EQ(trade, 1);
     EXPECT_EQ(party, 1);
     EXPECT_TRUE(world->party.empty());
-    EXPECT_EQ(game->map->beacon_calls, beacons + 1);
-    EXPECT_EQ(game->map->last_beacon_pos, tol::MapBuilder::EVERY_BEACON);
-    EXPECT_TRUE(game->map->last_beacon_owner.empty());
 }
 
 TEST_F(NetWorldTest, PotionCountAndCooldownLeft) {

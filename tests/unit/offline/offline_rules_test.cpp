@@ -12,8 +12,8 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
+#include "world/map_builder.hpp"
 
 using tol::Enemy;
 using tol::Game;

@@ -19,8 +19,8 @@
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "scene/scenes.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
+#include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
 namespace fs = std::filesystem;

@@ -74,8 +74,21 @@ TEST(Material, UniformsKeepDefaultsUntilSetAndConvert) {
     EXPECT_EQ(m.uniform_as<int>("mode"), 2);
     m.clear_uniform("sway");
     EXPECT_FLOAT_EQ(m.uniform_as<float>("sway"), 0.25f);
-    // Names the shader does not declare are kept but not typed.
-    m.set_uniform("not_declared", 7.0);
+    // Names the shader does not declare are kept but not typed, and warned
+    // of once per shader and name.
+    {
+        LogCapture log;
+        m.set_uniform("not_declared", 7.0);
+        Material other(s);
+        other.set_uniform("not_declared", 8.0);
+        other.set_uniform("also_not", 1.0);
+        Material elsewhere(Shader::from_source(CODE, "u"));
+        elsewhere.set_uniform("not_declared", 1.0);
+        ASSERT_EQ(log.warnings().size(), 3u);
+        EXPECT_NE(log.warnings()[0].find("'not_declared'"), std::string::npos);
+        EXPECT_NE(log.warnings()[0].find("'t'"), std::string::npos);
+        EXPECT_NE(log.warnings()[2].find("'u'"), std::string::npos);
+    }
     EXPECT_FLOAT_EQ(m.uniform_as<float>("not_declared"), 7.0f);
     // A copy keeps the values and is a new identity.
     auto d = m.duplicate();
@@ -123,7 +136,8 @@ TEST(Shader, MissingFileIsLoggedOnceAndCachedByIdentity) {
 
 TEST(Shader, ShippedSetDeclaresTheNamedUniforms) {
     Shader::clear_cache();
-    const std::string UNLIT = "tex tint hue saturation frost pulse vcol_mix sway lift lift_col widen contrast flash";
+    const std::string UNLIT =
+        "tex tint hue saturation frost pulse vcol_mix sway lift lift_col widen contrast flash";
     const std::string GROUND = "tex hq detail_bias water_q sky_col";
     const std::map<std::string, std::string> want = {
         {"unlit_tex", UNLIT},
@@ -131,8 +145,9 @@ TEST(Shader, ShippedSetDeclaresTheNamedUniforms) {
         {"unlit_tex_cut", UNLIT + " hero_pos"},
         {"unlit_tex_fade", UNLIT + " hero_pos"},
         {"ground_unlit", GROUND + " uv_scale"},
-        {"ground_detail", GROUND + " splat_a splat_b map_size d_grass d_sand d_dirt d_rock d_snow d_metal d_organic "
-                                   "d_paving d_water tile_a tile_b plaza_tex plaza_center plaza_half"},
+        {"ground_detail",
+         GROUND + " splat_a splat_b map_size d_grass d_sand d_dirt d_rock d_snow d_metal d_organic "
+                  "d_paving d_water tile_a tile_b plaza_tex plaza_center plaza_half"},
         {"ground_decal", "atlas"},
         {"ink_outline", "width_px widen"},
         {"ink_outline_fade", "width_px widen hero_pos"},
@@ -144,9 +159,10 @@ TEST(Shader, ShippedSetDeclaresTheNamedUniforms) {
         {"hero_outline_rim", "color"},
         {"forge_weapon3d", "glow intensity grow rainbow mode ring_tex"},
         {"mount_holo", "color h0 h1 progress"},
-        {"vfx_additive", "tex tex2 color color2 grad body cover intensity core alpha t noise_amt rim rim_glow uv_rim "
-                         "polar erode erode_soft erode_glow sweep_head sweep_len rgba uv_scale uv_offset scroll "
-                         "uv2_scale scroll2 edge frames"},
+        {"vfx_additive",
+         "tex tex2 color color2 grad body cover intensity core alpha t noise_amt rim rim_glow uv_rim "
+         "polar erode erode_soft erode_glow sweep_head sweep_len rgba uv_scale uv_offset scroll "
+         "uv2_scale scroll2 edge frames"},
     };
     LogCapture log;
     for (auto& [name, names] : want) {
@@ -155,7 +171,8 @@ TEST(Shader, ShippedSetDeclaresTheNamedUniforms) {
         EXPECT_TRUE(s->is_valid()) << s->error();
         std::istringstream in(names);
         std::string u;
-        while (in >> u) EXPECT_NE(s->find_uniform(u), nullptr) << u;
+        while (in >> u)
+            EXPECT_NE(s->find_uniform(u), nullptr) << u;
     }
     EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
     // Types the game relies on.

@@ -10,8 +10,8 @@
 #include "net/net_world.hpp"
 #include "scene/hero.hpp"
 #include "scene/scenes.hpp"
-#include "standin/map_builder.hpp"
 #include "standin/paper_doll.hpp"
+#include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
 using tol::Game;

@@ -38,7 +38,8 @@ TEST(World3DViewCoords, RoundTripsOverTheMap) {
 
 // The canvas transform of a 2D camera centred on `centre` with zoom `z`.
 glm::mat3 camera_xform(glm::vec2 centre, float z, glm::vec2 screen) {
-    return eng::xform_translate(screen * 0.5f) * eng::xform_scale(glm::vec2(z)) * eng::xform_translate(-centre);
+    return eng::xform_translate(screen * 0.5f) * eng::xform_scale(glm::vec2(z)) *
+           eng::xform_translate(-centre);
 }
 
 TEST(World3DViewCamera, FollowsTheTwoDimensionalCamera) {
@@ -121,7 +122,7 @@ TEST(World3DViewLife, CameraFollowsTheCurrentTwoDimensionalCameraEachFrame) {
     expect_vec3(v->focus, {0.0f, 0.0f, 0.0f}, 1e-3f);
 }
 
-TEST(World3DViewGround, FlatPlaneUnderTheRectangleWithThePictureRepeated) {
+TEST(World3DViewGround, FlatPlaneUnderTheRectangleWithThePictureRepeatedOrStretched) {
     eng::SceneTree tree;
     auto* v = tree.root()->add<World3DView>();
     eng::Image img(256, 256);
@@ -130,26 +131,31 @@ TEST(World3DViewGround, FlatPlaneUnderTheRectangleWithThePictureRepeated) {
     v->set_ground(pic, eng::Rect2(-1200, -1200, 2400, 2400), tile);
     ASSERT_NE(v->ground, nullptr);
     ASSERT_TRUE(v->ground->mesh());
-    const eng::SurfaceArrays& s = v->ground->mesh()->surface_arrays(0);
-    ASSERT_EQ(s.vertices.size(), 4u);
-    glm::vec3 lo = World3DView::to_3d({-1200, -1200}), hi = World3DView::to_3d({1200, 1200});
-    for (const glm::vec3& p : s.vertices) {
-        EXPECT_FLOAT_EQ(p.y, 0.0f);
-        EXPECT_TRUE(std::abs(p.x - lo.x) < 1e-4f || std::abs(p.x - hi.x) < 1e-4f);
-        EXPECT_TRUE(std::abs(p.z - lo.z) < 1e-4f || std::abs(p.z - hi.z) < 1e-4f);
-    }
+    const glm::vec3 lo = World3DView::to_3d({-1200, -1200}), hi = World3DView::to_3d({1200, 1200});
+    expect_vec3(v->ground->position(), (lo + hi) / 2.0f);
+    const eng::AABB box = v->ground->mesh()->aabb();
+    EXPECT_NEAR(box.size.x, hi.x - lo.x, 1e-3f);
+    EXPECT_NEAR(box.size.z, hi.z - lo.z, 1e-3f);
+    EXPECT_NEAR(box.size.y, 0.0f, 1e-6f);
+    auto mat = v->ground->material_override();
+    ASSERT_TRUE(mat);
+    EXPECT_EQ(mat->shader()->name(), World3DView::GROUND_SHADER);
     // Across the square the picture repeats 2400 / 256 times.
-    float umin = 1e9f, umax = -1e9f;
-    for (const glm::vec2& uv : s.uvs) {
-        umin = std::min(umin, uv.x);
-        umax = std::max(umax, uv.x);
-    }
-    EXPECT_NEAR(umax - umin, 2400.0f / 256.0f, 1e-3f);
+    const glm::vec2 uv = mat->uniform_as<glm::vec2>("uv_scale");
+    EXPECT_NEAR(uv.x, 2400.0f / 256.0f, 1e-3f);
+    EXPECT_NEAR(uv.y, (hi.z - lo.z) / tile, 1e-3f);
     EXPECT_TRUE(pic->repeat());
-    // A second ground replaces the first.
-    v->set_ground(pic, eng::Rect2(0, 0, 100, 100), 1.0f);
+    // tile_m 0 stretches the picture once over the plane.
+    v->set_ground(pic, eng::Rect2(0, 0, 100, 100), 0.0f);
+    ASSERT_NE(v->ground, nullptr);
+    const glm::vec2 once = v->ground->material_override()->uniform_as<glm::vec2>("uv_scale");
+    EXPECT_FLOAT_EQ(once.x, 1.0f);
+    EXPECT_FLOAT_EQ(once.y, 1.0f);
+    // A second ground replaces the first (freed at the end of the frame).
+    tree.frame(1.0 / 60.0);
     int grounds = 0;
-    for (eng::Node* n : v->get_children()) grounds += n->name() == "Ground";
+    for (eng::Node* n : v->get_children())
+        grounds += n->name() == "Ground";
     EXPECT_EQ(grounds, 1);
 }
 

@@ -1,0 +1,136 @@
+// Building a 600 m map of 300 layout props and 8,000 dressing entries over a
+// dozen models (models cached), and one frame of it at 1280x720.
+#include <epoxy/gl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/io/io.hpp"
+#include "engine/model/model.hpp"
+#include "engine/os/window.hpp"
+#include "engine/render/world_renderer_gl.hpp"
+#include "engine/scene3d/scene3d.hpp"
+#include "tests/support/gltf_writer.hpp"
+#include "world/map_builder.hpp"
+#include "world/world3d_view.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int W = 1280, H = 720;
+const char* MODELS[12] = {"rock_large",   "rock_small",   "alien_bush",      "alien_tree",
+                          "cargo_crates", "fuel_barrels", "crystal_cluster", "outpost_tent",
+                          "watchtower",   "light_pylon",  "broken_mech",     "hab_module"};
+
+// The map files and models in a content overlay of their own.
+struct Fixture {
+    fs::path dir = fs::temp_directory_path() / ("bench_world_" + std::to_string(::getpid()));
+    Fixture() {
+        fs::create_directories(dir / "data");
+        fs::create_directories(dir / "models/props/terran_home");
+        for (int i = 0; i < 12; ++i) {
+            eng::test::BoxModel m;
+            m.boxes = {eng::test::BoxNode{{1.0f + 0.1f * i, 1.0f + 0.4f * i, 1.0f}},
+                       eng::test::BoxNode{{0.5f, 0.5f, 0.5f}, {0.0f, 1.0f + 0.4f * i, 0.0f}}};
+            eng::test::write_box_glb(
+                (dir / "models/props/terran_home" / (std::string(MODELS[i]) + ".glb")).string(), m);
+        }
+        nlohmann::json props = nlohmann::json::array(), dressing = nlohmann::json::array();
+        for (int i = 0; i < 300; ++i)
+            props.push_back({{"id", MODELS[i % 12]},
+                             {"pos", {(i * 37) % 580 - 290, (i * 53) % 580 - 290}},
+                             {"rot", i * 17}});
+        for (int i = 0; i < 8000; ++i)
+            dressing.push_back({{"m", MODELS[(i * 7) % 12]},
+                                {"pos",
+                                 {(i * 0.731 * 97.0) - 600.0 * int(i * 0.731 * 97.0 / 600.0) - 295.0,
+                                  (i * 0.587 * 89.0) - 600.0 * int(i * 0.587 * 89.0 / 600.0) - 295.0}},
+                                {"rot", (i * 29) % 360},
+                                {"size", {1.5, 1.5, 2.0}}});
+        std::ofstream(dir / "data/map_bench.json")
+            << nlohmann::json({{"size", {600, 600}}, {"props", props}}).dump();
+        std::ofstream(dir / "data/map_bench_dressing.json") << nlohmann::json({{"props", dressing}}).dump();
+        eng::Content::add_overlay(dir.string());
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_MapBuild(benchmark::State& state) {
+    fixture();
+    int circles = 0, batches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<eng::SceneTree>();
+        auto* view = tree->root()->add<tol::World3DView>();
+        auto map = std::make_unique<tol::MapBuilder>();
+        state.ResumeTiming();
+        map->build(view, "bench");
+        state.PauseTiming();
+        circles = static_cast<int>(map->circles().size());
+        batches = map->batch_meshes;
+        map.reset();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["circles"] = circles;
+    state.counters["batch_meshes"] = batches;
+}
+BENCHMARK(BM_MapBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MapFrame(benchmark::State& state) {
+    fixture();
+    std::unique_ptr<eng::Window> window = eng::Window::offscreen(64, 64);
+    if (!window) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::SceneTree tree;
+    auto* view = tree.root()->add<tol::World3DView>();
+    tol::MapBuilder map;
+    map.build(view, "bench");
+    tree.frame(1.0 / 60.0); // the prop shadows
+    glm::mat3 t(1.0f);
+    t[2] = glm::vec3(W / 2.0f, H / 2.0f, 1.0f);
+    auto fit = tol::World3DView::fit_camera(t, glm::vec2(W, H));
+    view->cam->set_size(static_cast<float>(fit->size));
+    view->cam->look_at_from_position(fit->position, fit->focus, glm::vec3(0, 1, 0));
+    unsigned tex = 0, fbo = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    {
+        eng::GlWorldRenderer renderer(&tree);
+        renderer.render_world(W, H, fbo); // uploads and compiles before timing
+        glFinish();
+        for (auto _ : state) {
+            renderer.render_world(W, H, fbo);
+            glFinish();
+        }
+        state.counters["draw_calls"] = renderer.stats().draw_calls;
+        state.counters["objects"] = renderer.stats().objects;
+    }
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+}
+BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace

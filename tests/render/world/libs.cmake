@@ -1,0 +1,2 @@
+# The world view and map builder drawn by the 3D renderer.
+set(TEST_LIBS tol_world eng_render eng_scene3d eng_canvas eng_os eng_io eng_core)
