@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/json.hpp"
 #include "support/game_binary.hpp"
 
 namespace fs = std::filesystem;
@@ -30,18 +31,26 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
+// The server key the game reads from its packaged server.json.
+std::string packaged_key() {
+    const char* root = std::getenv("TOL_CONTENT_ROOT");
+    return eng::jstr(eng::json_parse(slurp(fs::path(root ? root : "content") / "data" / "server.json")),
+                     "key");
+}
+
 // The test server program with its event log in a file.
 class ServerProcess {
   public:
     ServerProcess(const fs::path& log, int port) : _log(log) {
+        const std::string key = packaged_key();
         const char* build = std::getenv("TOL_BUILD_DIR");
         const std::string bin = std::string(build ? build : ".") + "/tools/test_server/tol_test_server";
         _pid = ::fork();
         if (_pid == 0) {
             FILE* out = std::freopen(log.c_str(), "w", stdout);
             if (!out) ::_exit(127);
-            // The key the packaged server.json names, through the environment.
-            ::setenv("TOL_SERVER_KEY", "plumvintry", 1);
+            // Through the environment, out of the process list.
+            ::setenv("TOL_SERVER_KEY", key.c_str(), 1);
             const std::string p = "--port=" + std::to_string(port);
             ::execl(bin.c_str(), bin.c_str(), "--log", p.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
