@@ -99,7 +99,7 @@ struct BoxNode {
     std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
 };
 struct BoxModel {
-    std::vector<BoxNode> boxes{BoxNode{}};
+    std::vector<BoxNode> boxes = std::vector<BoxNode>(1);
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool vertex_colours = false;
     bool blend = false; // an alpha-blended material

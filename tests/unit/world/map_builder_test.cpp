@@ -134,7 +134,9 @@ TEST_F(MapBuilderDressing, ThinningBySwapsWalkThroughAndCover) {
         }
         tree.frame(1.0 / 60.0);
         EXPECT_EQ(got, want) << c.src << " on cover " << c.cover;
-        if (c.keep > 0) EXPECT_GT(want, 0) << c.src;
+        if (c.keep > 0) {
+            EXPECT_GT(want, 0) << c.src;
+        }
     }
 }
 
