@@ -40,10 +40,6 @@ std::string one_line(const std::string& text) {
     return eng::replace_all(text, "\n", " ");
 }
 
-bool has_prefix(const std::vector<std::string>& args, const std::string& prefix) {
-    return std::any_of(args.begin(), args.end(), [&](const std::string& a) { return a.starts_with(prefix); });
-}
-
 std::string value_of(const std::vector<std::string>& args, const std::string& prefix) {
     std::string out;
     for (const std::string& a : args)

@@ -358,7 +358,10 @@ void Core::ws_open(std::uint64_t conn, const std::string& uid) {
         transport->close(oc, false);
         s.conns.erase(oc);
     }
-    s.conns[conn] = {uid, new_id(s, "s")};
+    Conn c;
+    c.uid = uid;
+    c.sid = new_id(s, "s");
+    s.conns[conn] = std::move(c);
     s.conn_of[uid] = conn;
 }
 
