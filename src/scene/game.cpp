@@ -25,7 +25,7 @@
 #include "standin/net_world.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "standin/pet_view.hpp"
 #include "standin/radar.hpp"
 #include "ui/ui_manager.hpp"
