@@ -1,0 +1,363 @@
+// tol_modelgen <overlay-dir>: the hero bodies, one per faction, as skinned
+// low-poly glTF files with an embedded palette texture and the clips "idle",
+// "run" and "attack". Every body part is a set of boxes, each bound wholly to
+// one bone, so the same bytes come out on every run.
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "gltf_writer.hpp"
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+constexpr double RUN_SPEED = 1.93; // m/s at which the run clip's feet stay planted
+
+enum class Aim { UP, LEFT, RIGHT, DOWN, FWD };
+
+struct Bone {
+    const char* name;
+    int parent;
+    glm::vec3 head;
+    Aim aim;
+};
+
+struct Box {
+    const char* part;
+    const char* bone;
+    glm::vec3 lo, hi;
+    int cell; // palette cell
+};
+
+struct Faction {
+    const char* id;
+    float w, h;          // width and height scale of the common proportions
+    unsigned palette[8]; // skin, hair, suit, suit dark, boots, gloves, band, accent
+};
+
+const Faction FACTIONS[] = {
+    {"terran", 1.0f, 1.0f, {0xe8c8a8, 0x5a3a22, 0x3d5a80, 0x26384f, 0x2b2b30, 0x4a4a52, 0xd9772e, 0x5ee7ff}},
+    {"zyra", 0.88f, 1.04f, {0xb08ad0, 0x3a1f52, 0x4b2f6a, 0x2c1a40, 0x1f1a28, 0x3d2f4f, 0x7ef9ff, 0xff5edb}},
+    {"solari", 1.1f, 0.98f, {0xf6e2b0, 0xf2d06b, 0x8a6a3a, 0x5a4424, 0x3a2e1e, 0x6a5a3a, 0xffb04a, 0xfff6a0}},
+};
+
+std::vector<Bone> skeleton() {
+    std::vector<Bone> b = {
+        {"Hips", -1, {0, 0.95f, 0}, Aim::UP},
+        {"Spine", 0, {0, 1.05f, 0}, Aim::UP},
+        {"Spine1", 1, {0, 1.18f, 0}, Aim::UP},
+        {"Spine2", 2, {0, 1.32f, 0}, Aim::UP},
+        {"Neck", 3, {0, 1.50f, 0}, Aim::UP},
+        {"Head", 4, {0, 1.58f, 0}, Aim::UP},
+        {"LeftShoulder", 3, {0.05f, 1.45f, 0}, Aim::LEFT},
+        {"LeftArm", 6, {0.18f, 1.45f, 0}, Aim::LEFT},
+        {"LeftForeArm", 7, {0.45f, 1.45f, 0}, Aim::LEFT},
+        {"LeftHand", 8, {0.70f, 1.45f, 0}, Aim::LEFT},
+        {"RightShoulder", 3, {-0.05f, 1.45f, 0}, Aim::RIGHT},
+        {"RightArm", 10, {-0.18f, 1.45f, 0}, Aim::RIGHT},
+        {"RightForeArm", 11, {-0.45f, 1.45f, 0}, Aim::RIGHT},
+        {"RightHand", 12, {-0.70f, 1.45f, 0}, Aim::RIGHT},
+        {"LeftUpLeg", 0, {0.10f, 0.92f, 0}, Aim::DOWN},
+        {"LeftLeg", 14, {0.10f, 0.50f, 0}, Aim::DOWN},
+        {"LeftFoot", 15, {0.10f, 0.08f, 0}, Aim::FWD},
+        {"LeftToeBase", 16, {0.10f, 0.02f, 0.12f}, Aim::FWD},
+        {"RightUpLeg", 0, {-0.10f, 0.92f, 0}, Aim::DOWN},
+        {"RightLeg", 18, {-0.10f, 0.50f, 0}, Aim::DOWN},
+        {"RightFoot", 19, {-0.10f, 0.08f, 0}, Aim::FWD},
+        {"RightToeBase", 20, {-0.10f, 0.02f, 0.12f}, Aim::FWD},
+    };
+    return b;
+}
+
+// Left-side boxes are mirrored for the right; the rest are whole.
+std::vector<Box> boxes() {
+    std::vector<Box> out = {
+        {"body_chest", "Spine", {-0.16f, 0.98f, -0.10f}, {0.16f, 1.16f, 0.10f}, 2},
+        {"body_chest", "Spine1", {-0.17f, 1.16f, -0.11f}, {0.17f, 1.30f, 0.11f}, 2},
+        {"body_chest", "Spine2", {-0.19f, 1.30f, -0.12f}, {0.19f, 1.48f, 0.12f}, 3},
+        {"body_head", "Neck", {-0.05f, 1.48f, -0.05f}, {0.05f, 1.58f, 0.05f}, 0},
+        {"body_head", "Head", {-0.10f, 1.58f, -0.11f}, {0.10f, 1.80f, 0.11f}, 0},
+        {"body_hair", "Head", {-0.11f, 1.72f, -0.12f}, {0.11f, 1.83f, 0.10f}, 1},
+        {"body_hair", "Head", {-0.11f, 1.60f, -0.13f}, {0.11f, 1.78f, -0.09f}, 1},
+        {"body_helmet", "Head", {-0.105f, 1.68f, -0.115f}, {0.105f, 1.71f, 0.115f}, 6},
+        {"body_legs", "Hips", {-0.17f, 0.84f, -0.10f}, {0.17f, 0.98f, 0.10f}, 3},
+    };
+    const std::vector<Box> left = {
+        {"body_shoulders", "LeftShoulder", {0.10f, 1.38f, -0.08f}, {0.24f, 1.51f, 0.08f}, 3},
+        {"body_shoulders", "LeftArm", {0.24f, 1.40f, -0.05f}, {0.45f, 1.50f, 0.05f}, 2},
+        {"body_arms", "LeftForeArm", {0.45f, 1.41f, -0.045f}, {0.70f, 1.49f, 0.045f}, 0},
+        {"body_gloves", "LeftHand", {0.70f, 1.40f, -0.05f}, {0.86f, 1.50f, 0.05f}, 5},
+        {"body_legs", "LeftUpLeg", {0.03f, 0.52f, -0.08f}, {0.18f, 0.90f, 0.08f}, 2},
+        {"body_legs", "LeftLeg", {0.04f, 0.12f, -0.065f}, {0.16f, 0.52f, 0.065f}, 3},
+        {"body_boots", "LeftFoot", {0.035f, 0.0f, -0.07f}, {0.165f, 0.13f, 0.10f}, 4},
+        {"body_boots", "LeftToeBase", {0.04f, 0.0f, 0.10f}, {0.16f, 0.07f, 0.17f}, 4},
+    };
+    static std::vector<std::string> right_names;
+    right_names.reserve(left.size());
+    for (const Box& b : left) {
+        out.push_back(b);
+        std::string n = b.bone;
+        right_names.push_back("Right" + n.substr(4));
+        out.push_back({b.part,
+                       right_names.back().c_str(),
+                       {-b.hi.x, b.lo.y, b.lo.z},
+                       {-b.lo.x, b.hi.y, b.hi.z},
+                       b.cell});
+    }
+    return out;
+}
+
+glm::mat4 aim_rotation(Aim a) {
+    switch (a) {
+    case Aim::LEFT:
+        return glm::rotate(glm::mat4(1), -PI / 2, {0, 0, 1});
+    case Aim::RIGHT:
+        return glm::rotate(glm::mat4(1), PI / 2, {0, 0, 1});
+    case Aim::DOWN:
+        return glm::rotate(glm::mat4(1), PI, {0, 0, 1});
+    case Aim::FWD:
+        return glm::rotate(glm::mat4(1), PI / 2, {1, 0, 0});
+    default:
+        return glm::mat4(1);
+    }
+}
+
+std::vector<std::uint8_t> palette_png(const Faction& f) {
+    // 4 x 2 cells of 8 x 8 pixels.
+    std::vector<std::uint8_t> px(32 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const unsigned c = f.palette[(y / 8) * 4 + x / 8];
+            std::uint8_t* p = &px[(y * 32 + x) * 4];
+            p[0] = (c >> 16) & 255;
+            p[1] = (c >> 8) & 255;
+            p[2] = c & 255;
+            p[3] = 255;
+        }
+    std::vector<std::uint8_t> png;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+            out->insert(out->end(), static_cast<std::uint8_t*>(data),
+                        static_cast<std::uint8_t*>(data) + size);
+        },
+        &png, 32, 16, 4, px.data(), 32 * 4);
+    return png;
+}
+
+struct Rig {
+    std::vector<Bone> bones;
+    std::vector<glm::mat4> global;
+    std::vector<glm::vec3> local_t;
+    std::vector<glm::quat> local_r;
+    int index(const std::string& n) const {
+        for (std::size_t i = 0; i < bones.size(); ++i)
+            if (n == bones[i].name) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+Rig build_rig(const Faction& f) {
+    Rig r;
+    r.bones = skeleton();
+    for (const Bone& b : r.bones) {
+        const glm::vec3 p{b.head.x * f.w, b.head.y * f.h, b.head.z};
+        const glm::mat4 g = glm::translate(glm::mat4(1), p) * aim_rotation(b.aim);
+        r.global.push_back(g);
+        const glm::mat4 l = b.parent < 0 ? g : glm::inverse(r.global[b.parent]) * g;
+        r.local_t.push_back(glm::vec3(l[3]));
+        r.local_r.push_back(glm::normalize(glm::quat_cast(glm::mat3(l))));
+    }
+    return r;
+}
+
+using Pose = std::map<std::string, glm::quat>; // bone -> rotation on top of its rest
+
+void add_clip(gltf::GltfWriter& w, const Rig& rig, int first_bone_node, const char* name, float length,
+              int keys, const std::function<Pose(float)>& pose) {
+    std::vector<float> times;
+    for (int k = 0; k <= keys; ++k)
+        times.push_back(length * float(k) / float(keys));
+    const int input = w.floats(times, "SCALAR", true);
+    std::map<std::string, std::vector<float>> out;
+    for (float t : times)
+        for (const auto& [bone, q] : pose(t)) {
+            const glm::quat r = rig.local_r[rig.index(bone)] * q;
+            out[bone].insert(out[bone].end(), {r.x, r.y, r.z, r.w});
+        }
+    gltf::GltfWriter::Json samplers = gltf::GltfWriter::Json::array(),
+                           channels = gltf::GltfWriter::Json::array();
+    for (const auto& [bone, values] : out) {
+        samplers.push_back(
+            {{"input", input}, {"output", w.floats(values, "VEC4")}, {"interpolation", "LINEAR"}});
+        channels.push_back({{"sampler", samplers.size() - 1},
+                            {"target", {{"node", first_bone_node + rig.index(bone)}, {"path", "rotation"}}}});
+    }
+    w.add("animations", {{"name", name}, {"samplers", samplers}, {"channels", channels}});
+}
+
+glm::quat about(glm::vec3 axis, float a) {
+    return glm::angleAxis(a, axis);
+}
+
+bool write_body(const Faction& f, const std::filesystem::path& path) {
+    gltf::GltfWriter w;
+    const Rig rig = build_rig(f);
+    // Node 0 is the skeleton root holding the bones and the skinned parts.
+    w.add("nodes", {{"name", "Skeleton"}, {"children", gltf::GltfWriter::Json::array()}});
+    const int first_bone = 1;
+    for (std::size_t i = 0; i < rig.bones.size(); ++i) {
+        const Bone& b = rig.bones[i];
+        gltf::GltfWriter::Json n = {
+            {"name", std::string("mixamorig_") + b.name},
+            {"translation", {rig.local_t[i].x, rig.local_t[i].y, rig.local_t[i].z}},
+            {"rotation", {rig.local_r[i].x, rig.local_r[i].y, rig.local_r[i].z, rig.local_r[i].w}}};
+        w.add("nodes", n);
+        if (b.parent < 0)
+            w.doc["nodes"][0]["children"].push_back(first_bone + int(i));
+        else {
+            auto& parent = w.doc["nodes"][first_bone + b.parent];
+            if (!parent.contains("children")) parent["children"] = gltf::GltfWriter::Json::array();
+            parent["children"].push_back(first_bone + int(i));
+        }
+    }
+    std::vector<float> ibm;
+    gltf::GltfWriter::Json joints = gltf::GltfWriter::Json::array();
+    for (std::size_t i = 0; i < rig.bones.size(); ++i) {
+        const glm::mat4 inv = glm::inverse(rig.global[i]);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                ibm.push_back(inv[c][r]);
+        joints.push_back(first_bone + int(i));
+    }
+    const int skin =
+        w.add("skins",
+              {{"joints", joints}, {"skeleton", first_bone}, {"inverseBindMatrices", w.floats(ibm, "MAT4")}});
+    const int tex = w.png_texture(palette_png(f));
+    const int mat = w.add(
+        "materials",
+        {{"name", std::string(f.id) + "_body"},
+         {"pbrMetallicRoughness",
+          {{"baseColorTexture", {{"index", tex}}}, {"metallicFactor", 0.0}, {"roughnessFactor", 0.8}}}});
+
+    // One mesh per part, in a fixed order.
+    std::map<std::string, std::vector<Box>> parts;
+    for (const Box& b : boxes())
+        parts[b.part].push_back(b);
+    for (const auto& [part, list] : parts) {
+        std::vector<float> pos, nrm, uv, wts;
+        std::vector<std::uint16_t> jnt, idx;
+        for (const Box& b : list) {
+            const glm::vec3 lo{b.lo.x * f.w, b.lo.y * f.h, b.lo.z}, hi{b.hi.x * f.w, b.hi.y * f.h, b.hi.z};
+            const std::uint16_t bone = static_cast<std::uint16_t>(rig.index(b.bone));
+            const float u = (float(b.cell % 4) + 0.5f) / 4.0f, v = (float(b.cell / 4) + 0.5f) / 2.0f;
+            for (int axis = 0; axis < 3; ++axis)
+                for (int side = 0; side < 2; ++side) {
+                    glm::vec3 n(0);
+                    n[axis] = side ? 1.0f : -1.0f;
+                    const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
+                    const std::uint16_t base = static_cast<std::uint16_t>(pos.size() / 3);
+                    for (int k = 0; k < 4; ++k) {
+                        glm::vec3 p;
+                        p[axis] = side ? hi[axis] : lo[axis];
+                        p[a1] = (k == 1 || k == 2) ? hi[a1] : lo[a1];
+                        p[a2] = (k >= 2) ? hi[a2] : lo[a2];
+                        pos.insert(pos.end(), {p.x, p.y, p.z});
+                        nrm.insert(nrm.end(), {n.x, n.y, n.z});
+                        uv.insert(uv.end(), {u, v});
+                        jnt.insert(jnt.end(), {bone, 0, 0, 0});
+                        wts.insert(wts.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+                    }
+                    // Counter-clockwise seen from outside.
+                    if (side)
+                        idx.insert(idx.end(), {base, std::uint16_t(base + 1), std::uint16_t(base + 2), base,
+                                               std::uint16_t(base + 2), std::uint16_t(base + 3)});
+                    else
+                        idx.insert(idx.end(), {base, std::uint16_t(base + 2), std::uint16_t(base + 1), base,
+                                               std::uint16_t(base + 3), std::uint16_t(base + 2)});
+                }
+        }
+        gltf::GltfWriter::Json attrs = {{"POSITION", w.floats(pos, "VEC3", true, 34962)},
+                                        {"NORMAL", w.floats(nrm, "VEC3", false, 34962)},
+                                        {"TEXCOORD_0", w.floats(uv, "VEC2", false, 34962)},
+                                        {"JOINTS_0", w.ushorts(jnt, "VEC4", 34962)},
+                                        {"WEIGHTS_0", w.floats(wts, "VEC4", false, 34962)}};
+        const int mesh = w.add(
+            "meshes",
+            {{"name", part},
+             {"primitives",
+              {{{"attributes", attrs}, {"indices", w.ushorts(idx, "SCALAR", 34963)}, {"material", mat}}}}});
+        const int node = w.add("nodes", {{"name", part}, {"mesh", mesh}, {"skin", skin}});
+        w.doc["nodes"][0]["children"].push_back(node);
+    }
+    w.add("scenes", {{"nodes", {0}}});
+
+    // Arms hang from the T-pose in every clip.
+    const glm::vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+    auto arms_down = [&](Pose& p, float swing_l, float swing_r) {
+        p["LeftArm"] = about(Z, -1.25f) * about(X, swing_l);
+        p["RightArm"] = about(Z, 1.25f) * about(X, swing_r);
+    };
+    add_clip(w, rig, first_bone, "idle", 2.0f, 16, [&](float t) {
+        Pose p;
+        const float s = std::sin(2.0f * PI * t / 2.0f);
+        p["Spine1"] = about(X, 0.03f * s);
+        arms_down(p, 0.0f, 0.0f);
+        p["LeftForeArm"] = about(Z, -0.15f);
+        p["RightForeArm"] = about(Z, 0.15f);
+        return p;
+    });
+    // A cycle is two strides; each stride moves the body 2 L sin(a).
+    const float amp = 0.5f, leg = (0.92f - 0.08f) * f.h;
+    const float cycle = float(4.0 * leg * std::sin(amp) / RUN_SPEED);
+    add_clip(w, rig, first_bone, "run", cycle, 16, [&](float t) {
+        Pose p;
+        const float s = std::sin(2.0f * PI * t / cycle);
+        p["LeftUpLeg"] = about(X, amp * s);
+        p["RightUpLeg"] = about(X, -amp * s);
+        p["LeftLeg"] = about(X, -0.2f - 0.6f * std::max(0.0f, -s));
+        p["RightLeg"] = about(X, -0.2f - 0.6f * std::max(0.0f, s));
+        p["Spine"] = about(X, 0.12f);
+        arms_down(p, 0.5f * s, 0.5f * s);
+        return p;
+    });
+    add_clip(w, rig, first_bone, "attack", 0.6f, 12, [&](float t) {
+        Pose p;
+        const float k = t / 0.6f;
+        const float lift = k < 0.35f ? k / 0.35f : 1.0f - (k - 0.35f) / 0.65f;
+        const float cut = k < 0.35f ? 0.0f : std::sin(PI * (k - 0.35f) / 0.65f);
+        p["Spine2"] = about(Y, 0.5f * lift - 0.4f * cut);
+        p["LeftArm"] = about(Z, -1.25f);
+        p["RightArm"] = about(Z, 1.25f - 2.2f * lift + 1.0f * cut);
+        return p;
+    });
+    return w.write(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tol_modelgen <overlay-dir> <stamp-file>\n");
+        return 2;
+    }
+    const std::filesystem::path models = std::filesystem::path(argv[1]) / "models";
+    bool ok = true;
+    for (const Faction& f : FACTIONS)
+        ok = ok && write_body(f, models / f.id / "body.gltf");
+    if (!ok) return 1;
+    std::FILE* s = std::fopen(argv[2], "w");
+    if (!s) return 1;
+    std::fputs("generated\n", s);
+    std::fclose(s);
+    return 0;
+}
