@@ -1,7 +1,7 @@
 // tol_modelgen <overlay-dir>: the hero bodies, one per faction, as skinned
 // low-poly glTF files with an embedded palette texture and the clips "idle",
-// "run" and "attack". Every body part is a set of boxes, each bound wholly to
-// one bone, so the same bytes come out on every run.
+// "run" and "attack", and the class animation sets on the same rig. Every body part is a set of boxes, each
+// bound wholly to one bone, so the same bytes come out on every run.
 #include <stb_image_write.h>
 
 #include <cmath>
@@ -209,9 +209,8 @@ glm::quat about(glm::vec3 axis, float a) {
     return glm::angleAxis(a, axis);
 }
 
-bool write_body(const Faction& f, const std::filesystem::path& path) {
-    gltf::GltfWriter w;
-    const Rig rig = build_rig(f);
+// The skeleton and skinned body parts; bones are nodes from 1 on.
+void add_body(gltf::GltfWriter& w, const Faction& f, const Rig& rig) {
     // Node 0 is the skeleton root holding the bones and the skinned parts.
     w.add("nodes", {{"name", "Skeleton"}, {"children", gltf::GltfWriter::Json::array()}});
     const int first_bone = 1;
@@ -300,48 +299,180 @@ bool write_body(const Faction& f, const std::filesystem::path& path) {
         w.doc["nodes"][0]["children"].push_back(node);
     }
     w.add("scenes", {{"nodes", {0}}});
+}
 
-    // Arms hang from the T-pose in every clip.
+enum class Motion {
+    IDLE,
+    GAIT,
+    STRIKE,
+    UPPER,
+    KICK,
+    KNEE,
+    SLAM,
+    SPIN,
+    BLOCK,
+    CAST,
+    AREA,
+    ROLL,
+    BACKSTEP,
+    FLURRY
+};
+
+struct Clip {
+    const char* name;
+    float length; // seconds; for a gait the speed in m/s it is planted at
+    Motion motion;
+};
+
+// A wind-up to 30% of the clip, the blow to 60%, then back to rest.
+float blow(float k) {
+    return k < 0.3f ? -0.4f * k / 0.3f : k < 0.6f ? -0.4f + 1.4f * (k - 0.3f) / 0.3f : (1.0f - k) / 0.4f;
+}
+
+void add_motion(gltf::GltfWriter& w, const Rig& rig, float leg, const Clip& c) {
     const glm::vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
-    auto arms_down = [&](Pose& p, float swing_l, float swing_r) {
-        p["LeftArm"] = about(Z, -1.25f) * about(X, swing_l);
-        p["RightArm"] = about(Z, 1.25f) * about(X, swing_r);
+    // Arms hang from the T-pose in every clip.
+    auto arms = [&](Pose& p, float left, float right) {
+        p["LeftArm"] = about(Z, -1.25f) * about(X, left);
+        p["RightArm"] = about(Z, 1.25f) * about(X, right);
     };
-    add_clip(w, rig, first_bone, "idle", 2.0f, 16, [&](float t) {
+    float length = c.length;
+    float amp = 0.0f;
+    if (c.motion == Motion::GAIT) {
+        // A cycle is two strides; each stride moves the body 2 L sin(amp).
+        amp = c.length > 1.0f ? 0.5f : 0.3f;
+        length = float(4.0 * leg * std::sin(amp) / c.length);
+    }
+    add_clip(w, rig, 1, c.name, length, 24, [&](float t) {
         Pose p;
-        const float s = std::sin(2.0f * PI * t / 2.0f);
-        p["Spine1"] = about(X, 0.03f * s);
-        arms_down(p, 0.0f, 0.0f);
-        p["LeftForeArm"] = about(Z, -0.15f);
-        p["RightForeArm"] = about(Z, 0.15f);
+        const float k = t / length, s = std::sin(2.0f * PI * k), b = blow(k);
+        arms(p, 0.0f, 0.0f);
+        switch (c.motion) {
+        case Motion::IDLE:
+            p["Spine1"] = about(X, 0.03f * s);
+            p["LeftForeArm"] = about(Z, -0.15f);
+            p["RightForeArm"] = about(Z, 0.15f);
+            break;
+        case Motion::GAIT:
+            p["LeftUpLeg"] = about(X, amp * s);
+            p["RightUpLeg"] = about(X, -amp * s);
+            p["LeftLeg"] = about(X, -0.2f - 1.2f * amp * std::max(0.0f, -s));
+            p["RightLeg"] = about(X, -0.2f - 1.2f * amp * std::max(0.0f, s));
+            p["Spine"] = about(X, 0.25f * amp);
+            arms(p, amp * s, amp * s);
+            break;
+        case Motion::STRIKE:
+            p["Spine2"] = about(Y, 0.4f * b);
+            arms(p, 0.0f, -1.4f * std::max(0.0f, b));
+            p["RightForeArm"] = about(Z, 0.6f * (1.0f - std::max(0.0f, b)));
+            break;
+        case Motion::UPPER:
+            p["Spine1"] = about(X, -0.3f * b);
+            arms(p, 0.0f, -2.6f * std::max(0.0f, b));
+            break;
+        case Motion::KICK:
+        case Motion::KNEE:
+            p["RightUpLeg"] = about(X, (c.motion == Motion::KICK ? 1.4f : 1.1f) * std::max(0.0f, b));
+            p["RightLeg"] = about(X, c.motion == Motion::KICK ? -0.2f : -1.6f * std::max(0.0f, b));
+            p["Spine"] = about(X, -0.2f * std::max(0.0f, b));
+            break;
+        case Motion::SLAM: {
+            const float up = k < 0.5f ? k / 0.5f : std::max(0.0f, 1.0f - (k - 0.5f) / 0.15f);
+            arms(p, -2.8f * up, -2.8f * up);
+            p["Spine1"] =
+                about(X, k < 0.5f ? -0.2f * up : 0.5f * std::sin(PI * std::min(1.0f, (k - 0.5f) / 0.5f)));
+            break;
+        }
+        case Motion::SPIN:
+            p["Hips"] = about(Y, 2.0f * PI * k);
+            arms(p, -1.2f, -1.2f);
+            break;
+        case Motion::BLOCK:
+            arms(p, -1.3f * std::sin(PI * k), 0.0f);
+            p["LeftForeArm"] = about(Z, -1.2f * std::sin(PI * k));
+            break;
+        case Motion::CAST:
+        case Motion::AREA: {
+            const float e = std::sin(PI * k);
+            arms(p, -(c.motion == Motion::CAST ? 1.4f : 2.7f) * e,
+                 -(c.motion == Motion::CAST ? 1.4f : 2.7f) * e);
+            p["Spine2"] = about(X, -0.15f * e);
+            break;
+        }
+        case Motion::ROLL:
+        case Motion::BACKSTEP: {
+            const float e = std::sin(PI * k);
+            p["Spine"] = about(X, (c.motion == Motion::ROLL ? 0.9f : -0.35f) * e);
+            p["LeftUpLeg"] = about(X, 0.6f * e);
+            p["RightUpLeg"] = about(X, (c.motion == Motion::ROLL ? 0.6f : -0.3f) * e);
+            break;
+        }
+        case Motion::FLURRY: {
+            const float j = std::sin(6.0f * PI * k);
+            arms(p, -1.3f * std::max(0.0f, -j), -1.3f * std::max(0.0f, j));
+            break;
+        }
+        }
         return p;
     });
-    // A cycle is two strides; each stride moves the body 2 L sin(a).
-    const float amp = 0.5f, leg = (0.92f - 0.08f) * f.h;
-    const float cycle = float(4.0 * leg * std::sin(amp) / RUN_SPEED);
-    add_clip(w, rig, first_bone, "run", cycle, 16, [&](float t) {
-        Pose p;
-        const float s = std::sin(2.0f * PI * t / cycle);
-        p["LeftUpLeg"] = about(X, amp * s);
-        p["RightUpLeg"] = about(X, -amp * s);
-        p["LeftLeg"] = about(X, -0.2f - 0.6f * std::max(0.0f, -s));
-        p["RightLeg"] = about(X, -0.2f - 0.6f * std::max(0.0f, s));
-        p["Spine"] = about(X, 0.12f);
-        arms_down(p, 0.5f * s, 0.5f * s);
-        return p;
-    });
-    add_clip(w, rig, first_bone, "attack", 0.6f, 12, [&](float t) {
-        Pose p;
-        const float k = t / 0.6f;
-        const float lift = k < 0.35f ? k / 0.35f : 1.0f - (k - 0.35f) / 0.65f;
-        const float cut = k < 0.35f ? 0.0f : std::sin(PI * (k - 0.35f) / 0.65f);
-        p["Spine2"] = about(Y, 0.5f * lift - 0.4f * cut);
-        p["LeftArm"] = about(Z, -1.25f);
-        p["RightArm"] = about(Z, 1.25f - 2.2f * lift + 1.0f * cut);
-        return p;
-    });
+}
+
+bool write_model(const Faction& f, const std::vector<Clip>& clips, const std::filesystem::path& path) {
+    gltf::GltfWriter w;
+    const Rig rig = build_rig(f);
+    add_body(w, f, rig);
+    const float leg = (0.92f - 0.08f) * f.h;
+    for (const Clip& c : clips)
+        add_motion(w, rig, leg, c);
     return w.write(path);
 }
+
+constexpr double CLASS_RUN = 2.53, CLASS_WALK = 0.54;
+
+// A class set's clips, each at least as long as the set's windows ask.
+std::vector<Clip> set_clips(const std::map<std::string, float>& lengths) {
+    struct Key {
+        const char* name;
+        Motion motion;
+    };
+    const Key keys[] = {
+        {"attack", Motion::STRIKE}, {"jab", Motion::STRIKE},        {"bash", Motion::STRIKE},
+        {"power", Motion::STRIKE},  {"uppercut", Motion::UPPER},    {"kick", Motion::KICK},
+        {"knee", Motion::KNEE},     {"slam", Motion::SLAM},         {"spin", Motion::SPIN},
+        {"block", Motion::BLOCK},   {"cast", Motion::CAST},         {"area", Motion::AREA},
+        {"roll", Motion::ROLL},     {"backstep", Motion::BACKSTEP}, {"barrage", Motion::FLURRY},
+        {"boxing", Motion::FLURRY}};
+    std::vector<Clip> out = {{"idle", 2.0f, Motion::IDLE},
+                             {"run", float(CLASS_RUN), Motion::GAIT},
+                             {"walk", float(CLASS_WALK), Motion::GAIT}};
+    for (const Key& k : keys) {
+        auto l = lengths.find(k.name);
+        out.push_back({k.name, l == lengths.end() ? 0.8f : l->second, k.motion});
+    }
+    return out;
+}
+
+struct AnimSet {
+    const char* id;
+    std::map<std::string, float> lengths;
+};
+
+const AnimSet ANIM_SETS[] = {
+    {"brawler",
+     {{"attack", 1.4f},
+      {"kick", 1.3f},
+      {"jab", 0.75f},
+      {"uppercut", 1.2f},
+      {"knee", 1.6f},
+      {"slam", 2.2f},
+      {"barrage", 1.8f},
+      {"power", 1.6f},
+      {"boxing", 1.2f}}},
+    {"greatsword", {{"attack", 1.05f}, {"slam", 1.75f}}},
+    {"shield", {{"attack", 0.75f}, {"bash", 0.6f}, {"slam", 1.15f}}},
+    {"magic", {{"attack", 0.9f}, {"cast", 1.4f}, {"power", 1.2f}}},
+    {"rifle", {{"attack", 0.5f}}},
+};
 
 } // namespace
 
@@ -352,8 +483,15 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path models = std::filesystem::path(argv[1]) / "models";
     bool ok = true;
-    for (const Faction& f : FACTIONS)
-        ok = ok && write_body(f, models / f.id / "body.gltf");
+    const std::vector<Clip> body_clips = {{"idle", 2.0f, Motion::IDLE},
+                                          {"run", float(RUN_SPEED), Motion::GAIT},
+                                          {"attack", 0.6f, Motion::STRIKE}};
+    for (const Faction& f : FACTIONS) {
+        ok = ok && write_model(f, body_clips, models / f.id / "body.gltf");
+        for (const AnimSet& a : ANIM_SETS)
+            ok = ok && write_model(f, set_clips(a.lengths),
+                                   models / f.id / "anims" / (std::string(a.id) + ".gltf"));
+    }
     if (!ok) return 1;
     std::FILE* s = std::fopen(argv[2], "w");
     if (!s) return 1;

@@ -1,8 +1,10 @@
-// Every generated faction body loads without a loader warning, with the bones
-// the figure looks up, its body parts skinned under the skeleton, and clips.
+// Every generated faction body and class animation set loads without a
+// loader warning, with the bones the figure looks up, its body parts skinned
+// under the skeleton, and clips long enough for the windows played in them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/core/log.hpp"
@@ -56,6 +58,49 @@ TEST(GeneratedBodies, LoadWithBonesPartsAndClips) {
         for (const char* clip : {"idle", "run", "attack"})
             EXPECT_TRUE(scene->animations->has_animation(clip)) << clip;
     }
+}
+
+TEST(GeneratedAnimSets, EveryClipKeyLongEnough) {
+    struct Set {
+        const char* id;
+        std::map<std::string, float> min_length;
+    };
+    const Set sets[] = {
+        {"brawler",
+         {{"attack", 1.4f},
+          {"kick", 1.3f},
+          {"jab", 0.75f},
+          {"uppercut", 1.2f},
+          {"knee", 1.6f},
+          {"slam", 2.2f},
+          {"barrage", 1.8f},
+          {"power", 1.6f}}},
+        {"greatsword", {{"attack", 1.05f}, {"slam", 1.75f}}},
+        {"shield", {{"attack", 0.75f}, {"bash", 0.6f}, {"slam", 1.15f}}},
+        {"magic", {{"attack", 0.9f}, {"cast", 1.4f}, {"power", 1.2f}}},
+        {"rifle", {{"attack", 0.0f}}},
+    };
+    const char* keys[] = {"idle",    "run",      "walk",  "attack", "backstep", "roll", "slam",
+                          "spin",    "block",    "power", "cast",   "area",     "bash", "boxing",
+                          "barrage", "uppercut", "jab",   "kick",   "knee"};
+    for (const char* race : tol::PaperDoll::RACES)
+        for (const Set& set : sets) {
+            SCOPED_TRACE(std::string(race) + " " + set.id);
+            const std::string rel =
+                "models/" + tol::Appearance::faction_of(race) + "/anims/" + set.id + ".gltf";
+            eng::LogCapture log;
+            std::string error;
+            auto scene = eng::GltfLoader::load(eng::Content::resolve(rel), error);
+            ASSERT_TRUE(scene && scene->animations) << rel << ": " << error;
+            EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
+            for (const char* k : keys)
+                EXPECT_TRUE(scene->animations->has_animation(k)) << k;
+            for (const auto& [clip, min] : set.min_length) {
+                auto a = scene->animations->get_animation(clip);
+                ASSERT_TRUE(a) << clip;
+                EXPECT_GE(a->length(), min - 1e-4f) << clip;
+            }
+        }
 }
 
 TEST(GeneratedBodies, FactionsDiffer) {
