@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,12 @@ std::vector<Bone> skeleton() {
     return b;
 }
 
+// A name that lives as long as the program (the boxes keep plain pointers).
+const char* lasting(const std::string& name) {
+    static std::set<std::string> names;
+    return names.insert(name).first->c_str();
+}
+
 // Left-side boxes are mirrored for the right; the rest are whole.
 std::vector<Box> boxes() {
     std::vector<Box> out = {
@@ -101,14 +108,10 @@ std::vector<Box> boxes() {
         {"body_boots", "LeftFoot", {0.035f, 0.0f, -0.07f}, {0.165f, 0.13f, 0.10f}, 4},
         {"body_boots", "LeftToeBase", {0.04f, 0.0f, 0.10f}, {0.16f, 0.07f, 0.17f}, 4},
     };
-    static std::vector<std::string> right_names;
-    right_names.reserve(left.size());
     for (const Box& b : left) {
         out.push_back(b);
-        std::string n = b.bone;
-        right_names.push_back("Right" + n.substr(4));
         out.push_back({b.part,
-                       right_names.back().c_str(),
+                       lasting("Right" + std::string(b.bone).substr(4)),
                        {-b.hi.x, b.lo.y, b.lo.z},
                        {-b.lo.x, b.hi.y, b.hi.z},
                        b.cell});
@@ -209,8 +212,10 @@ glm::quat about(glm::vec3 axis, float a) {
     return glm::angleAxis(a, axis);
 }
 
-// The skeleton and skinned body parts; bones are nodes from 1 on.
-void add_body(gltf::GltfWriter& w, const Faction& f, const Rig& rig) {
+// The skeleton and skinned parts (boxes grouped by part name, coloured from
+// the faction's palette); bones are nodes from 1 on.
+void add_parts(gltf::GltfWriter& w, const Faction& f, const Rig& rig, const std::vector<Box>& all,
+               const std::string& material) {
     // Node 0 is the skeleton root holding the bones and the skinned parts.
     w.add("nodes", {{"name", "Skeleton"}, {"children", gltf::GltfWriter::Json::array()}});
     const int first_bone = 1;
@@ -244,13 +249,13 @@ void add_body(gltf::GltfWriter& w, const Faction& f, const Rig& rig) {
     const int tex = w.png_texture(palette_png(f));
     const int mat = w.add(
         "materials",
-        {{"name", std::string(f.id) + "_body"},
+        {{"name", material},
          {"pbrMetallicRoughness",
           {{"baseColorTexture", {{"index", tex}}}, {"metallicFactor", 0.0}, {"roughnessFactor", 0.8}}}});
 
     // One mesh per part, in a fixed order.
     std::map<std::string, std::vector<Box>> parts;
-    for (const Box& b : boxes())
+    for (const Box& b : all)
         parts[b.part].push_back(b);
     for (const auto& [part, list] : parts) {
         std::vector<float> pos, nrm, uv, wts;
@@ -420,11 +425,77 @@ void add_motion(gltf::GltfWriter& w, const Rig& rig, float leg, const Clip& c) {
 bool write_model(const Faction& f, const std::vector<Clip>& clips, const std::filesystem::path& path) {
     gltf::GltfWriter w;
     const Rig rig = build_rig(f);
-    add_body(w, f, rig);
+    add_parts(w, f, rig, boxes(), std::string(f.id) + "_body");
     const float leg = (0.92f - 0.08f) * f.h;
     for (const Clip& c : clips)
         add_motion(w, rig, leg, c);
     return w.write(path);
+}
+
+// The body boxes an armour slot covers, grown outward; the back slot is a
+// pack on the upper spine, `wide` across or narrow.
+std::vector<Box> armour_boxes(const std::string& slot, bool wide) {
+    static const std::map<std::string, std::vector<std::string>> covers = {
+        {"helmet", {"body_head", "body_hair"}},
+        {"chest", {"body_chest", "body_shoulders"}},
+        {"gloves", {"body_gloves"}},
+        {"legs", {"body_legs"}},
+        {"boots", {"body_boots"}}};
+    std::vector<Box> out;
+    if (slot == "back") {
+        const float half = wide ? 0.48f : 0.2f; // before the faction width, 0.88 to 1.1
+        out.push_back({"back", "Spine2", {-half, 1.18f, -0.26f}, {half, 1.50f, -0.12f}, 3});
+        out.push_back({"back", "Spine2", {-half * 0.6f, 1.22f, -0.30f}, {half * 0.6f, 1.46f, -0.26f}, 6});
+        return out;
+    }
+    const char* part = lasting(slot);
+    for (const Box& b : boxes())
+        for (const std::string& c : covers.at(slot))
+            if (c == b.part) {
+                if (slot == "helmet" && std::string(b.bone) == "Neck") continue;
+                const glm::vec3 grow(0.02f);
+                out.push_back(
+                    {part, b.bone, b.lo - grow, b.hi + grow, std::string(b.bone) == "Head" ? 2 : 3});
+            }
+    if (slot == "helmet") out.push_back({part, "Head", {-0.09f, 1.70f, 0.12f}, {0.09f, 1.74f, 0.14f}, 6});
+    if (slot == "chest") out.push_back({part, "Spine2", {-0.05f, 1.32f, 0.13f}, {0.05f, 1.44f, 0.15f}, 6});
+    return out;
+}
+
+// Armour of one faction folder: the faction's palette with the armour colours
+// of the folder's tier.
+bool write_armour(const Faction& f, const std::string& folder, int tier, bool wide_back,
+                  const std::filesystem::path& dir, bool suit) {
+    static const unsigned glow[5] = {0x5ee7ff, 0x7ef9ff, 0xffb04a, 0xfff6a0, 0xff5edb};
+    Faction look = f;
+    const float k = 0.7f + 0.1f * float(tier);
+    auto scale = [](unsigned c, float m) {
+        auto ch = [&](int sh) { return unsigned(std::min(255.0f, float((c >> sh) & 255) * m)) << sh; };
+        return ch(16) | ch(8) | ch(0);
+    };
+    look.palette[2] = scale(f.palette[7], 0.55f * k);
+    look.palette[3] = scale(f.palette[2], 0.9f * k);
+    look.palette[6] = glow[tier - 1];
+    const Rig rig = build_rig(f);
+    bool ok = true;
+    for (const char* slot : {"helmet", "chest", "gloves", "legs", "boots", "back"}) {
+        gltf::GltfWriter w;
+        add_parts(w, look, rig, armour_boxes(slot, wide_back), std::string(f.id) + "_" + folder + "_" + slot);
+        ok = ok && w.write(dir / (std::string(slot) + ".gltf"));
+    }
+    if (suit) {
+        std::vector<Box> all;
+        for (const char* slot : {"helmet", "chest", "gloves", "legs", "boots"}) {
+            for (Box b : armour_boxes(slot, false)) {
+                b.part = "full";
+                all.push_back(b);
+            }
+        }
+        gltf::GltfWriter w;
+        add_parts(w, look, rig, all, std::string(f.id) + "_" + folder + "_full");
+        ok = ok && w.write(dir / "full.gltf");
+    }
+    return ok;
 }
 
 constexpr double CLASS_RUN = 2.53, CLASS_WALK = 0.54;
@@ -457,6 +528,10 @@ struct AnimSet {
     std::map<std::string, float> lengths;
 };
 
+// The faction's own armour set folder.
+const std::map<std::string, std::string> FOLDERS = {
+    {"terran", "vanguard"}, {"zyra", "brood"}, {"solari", "dawn"}};
+
 const AnimSet ANIM_SETS[] = {
     {"brawler",
      {{"attack", 1.4f},
@@ -488,6 +563,13 @@ int main(int argc, char** argv) {
                                           {"attack", 0.6f, Motion::STRIKE}};
     for (const Faction& f : FACTIONS) {
         ok = ok && write_model(f, body_clips, models / f.id / "body.gltf");
+        const std::string own = FOLDERS.at(f.id);
+        ok = ok && write_armour(f, own, 1, false, models / f.id / own, false);
+        for (int t = 2; t <= 5; ++t)
+            ok = ok && write_armour(f, "t" + std::to_string(t), t, t >= 4,
+                                    models / f.id / ("t" + std::to_string(t)), false);
+        ok = ok && write_armour(f, "t3_heavy", 3, true, models / f.id / "t3_heavy", true);
+        ok = ok && write_armour(f, "t3_light", 3, false, models / f.id / "t3_light", false);
         for (const AnimSet& a : ANIM_SETS)
             ok = ok && write_model(f, set_clips(a.lengths),
                                    models / f.id / "anims" / (std::string(a.id) + ".gltf"));

@@ -66,4 +66,34 @@ TEST(BodyRender, FeetOnTheOriginInEveryClip) {
     }
 }
 
+// Armour pieces share the body's rest pose, so drawn over the body in its
+// rest pose they sit on it: the suit keeps the figure's height and feet.
+TEST(BodyRender, SuitSitsOnTheBody) {
+    REQUIRE_GL();
+    SceneTree tree;
+    World3D* world = World3D::main_of(&tree);
+    world->environment.background = {0, 0, 1, 1};
+    GlWorldRenderer renderer{&tree};
+    LogCapture cap;
+    for (const char* rel : {"models/terran/body.gltf", "models/terran/t3_heavy/full.gltf",
+                            "models/terran/t3_heavy/back.gltf"}) {
+        ModelSceneRef scene = ModelImport::load(rel);
+        ASSERT_TRUE(scene) << rel;
+        tree.root()->add_child(scene->instance());
+    }
+    auto* cam = tree.root()->add<Camera3D>("Cam");
+    cam->set_orthogonal(VIEW, 0.1f, 100.0f);
+    cam->look_at_from_position({-3.0f, 1.0f, -5.0f}, {0, 1.0f, 0});
+    cam->make_current();
+    ColorTarget t(SIZE, SIZE);
+    renderer.render_view(*world, *cam, t.size(), t.fbo(), {});
+    Image img = t.read();
+    save_png(out_path("figure_body_terran_suit.png"), img);
+    auto [top, bottom] = extent(img);
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR(height_at_row(bottom), 0.0f, 0.08f);
+    EXPECT_NEAR(height_at_row(top), 1.85f, 0.15f);
+    EXPECT_TRUE(cap.warnings().empty()) << (cap.warnings().empty() ? "" : cap.warnings()[0]);
+}
+
 } // namespace

@@ -103,6 +103,48 @@ TEST(GeneratedAnimSets, EveryClipKeyLongEnough) {
         }
 }
 
+// Each armour piece is skinned to bones of the body's own names, under one
+// skeleton; back pieces come both wider and narrower than a rigid pack's 0.75 m.
+TEST(GeneratedArmour, PiecesBindToBodyBones) {
+    const char* folders[] = {"t2", "t3", "t4", "t5", "t3_heavy", "t3_light"};
+    for (const char* race : tol::PaperDoll::RACES) {
+        std::vector<std::string> dirs = {"models/" + std::string(race) + "/" +
+                                         tol::Appearance::SETS.at(race).at("recruit")};
+        for (const char* f : folders)
+            dirs.push_back("models/" + std::string(race) + "/" + f);
+        bool wide = false, narrow = false;
+        for (const std::string& dir : dirs)
+            for (const char* slot : {"helmet", "chest", "gloves", "legs", "boots", "back", "full"}) {
+                const std::string rel = dir + "/" + slot + ".gltf";
+                if (std::string(slot) == "full" && !dir.ends_with("_heavy")) continue;
+                SCOPED_TRACE(rel);
+                eng::LogCapture log;
+                std::string error;
+                auto scene = eng::GltfLoader::load(eng::Content::resolve(rel), error);
+                ASSERT_TRUE(scene) << error;
+                EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
+                int meshes = 0;
+                for (const eng::ModelNode& n : scene->nodes) {
+                    if (n.kind == eng::ModelNode::Kind::SKELETON) {
+                        for (const eng::ModelBone& b : n.bones) {
+                            EXPECT_TRUE(b.name.starts_with("mixamorig_"));
+                        }
+                    }
+                    if (n.kind != eng::ModelNode::Kind::MESH) continue;
+                    ++meshes;
+                    EXPECT_TRUE(n.skin);
+                    EXPECT_GE(n.skeleton, 0);
+                    if (std::string(slot) == "back") {
+                        const float w = n.mesh->aabb().size.x;
+                        (w > 0.75f ? wide : narrow) = true;
+                    }
+                }
+                EXPECT_GE(meshes, 1);
+            }
+        EXPECT_TRUE(wide && narrow) << race;
+    }
+}
+
 TEST(GeneratedBodies, FactionsDiffer) {
     std::set<std::string> texts;
     for (const char* race : tol::PaperDoll::RACES) {
