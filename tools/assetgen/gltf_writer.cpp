@@ -87,14 +87,42 @@ int GltfWriter::png_texture(const std::vector<std::uint8_t>& png) {
     return add("textures", {{"source", img}, {"sampler", sampler}});
 }
 
-bool GltfWriter::write(const std::filesystem::path& path) const {
+namespace {
+void put32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 255);
+}
+} // namespace
+
+bool GltfWriter::write(const std::filesystem::path& path, bool binary) const {
     Json out = doc;
-    out["buffers"] = Json::array(
-        {{{"byteLength", _bytes.size()}, {"uri", "data:application/octet-stream;base64," + base64(_bytes)}}});
+    std::string bytes;
+    if (binary) {
+        out["buffers"] = Json::array({{{"byteLength", _bytes.size()}}});
+        std::string json = out.dump();
+        while (json.size() % 4)
+            json += ' ';
+        std::string bin(_bytes.begin(), _bytes.end());
+        while (bin.size() % 4)
+            bin += '\0';
+        put32(bytes, 0x46546C67); // "glTF"
+        put32(bytes, 2);
+        put32(bytes, static_cast<std::uint32_t>(12 + 8 + json.size() + 8 + bin.size()));
+        put32(bytes, static_cast<std::uint32_t>(json.size()));
+        put32(bytes, 0x4E4F534A); // "JSON"
+        bytes += json;
+        put32(bytes, static_cast<std::uint32_t>(bin.size()));
+        put32(bytes, 0x004E4942); // "BIN"
+        bytes += bin;
+    } else {
+        out["buffers"] = Json::array({{{"byteLength", _bytes.size()},
+                                       {"uri", "data:application/octet-stream;base64," + base64(_bytes)}}});
+        bytes = out.dump();
+    }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream f(path, std::ios::binary);
-    f << out.dump();
+    f << bytes;
     if (!f) {
         std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
         return false;

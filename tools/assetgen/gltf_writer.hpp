@@ -25,7 +25,9 @@ class GltfWriter {
     // A PNG in the buffer as an image, a texture and its sampler.
     int png_texture(const std::vector<std::uint8_t>& png);
     int add(const char* array, Json item);
-    bool write(const std::filesystem::path& path) const;
+    // A .gltf file with the buffer as a data URI, or with `binary` a .glb
+    // container holding the buffer as its second chunk.
+    bool write(const std::filesystem::path& path, bool binary = false) const;
 
   private:
     int view(const void* data, std::size_t bytes, int target);

@@ -498,6 +498,59 @@ bool write_armour(const Faction& f, const std::string& folder, int tier, bool wi
     return ok;
 }
 
+// A weapon or shield: boxes in the right hand's rest place, all bound to it.
+// The fist closes around (-0.78, 1.45, 0); blades point forward (+z).
+struct Weapon {
+    const char* id;
+    std::vector<Box> parts;
+};
+
+std::vector<Weapon> weapons() {
+    auto part = [](const char* name, glm::vec3 lo, glm::vec3 hi, int cell) {
+        return Box{name, "RightHand", lo, hi, cell};
+    };
+    const float x = -0.78f, y = 1.45f;
+    return {
+        {"sword_plasma",
+         {part("grip", {x - 0.02f, y - 0.02f, -0.08f}, {x + 0.02f, y + 0.02f, 0.08f}, 4),
+          part("guard", {x - 0.08f, y - 0.015f, 0.08f}, {x + 0.08f, y + 0.015f, 0.11f}, 5),
+          part("blade", {x - 0.025f, y - 0.008f, 0.11f}, {x + 0.025f, y + 0.008f, 0.95f}, 7)}},
+        {"katana_psi",
+         {part("grip", {x - 0.018f, y - 0.018f, -0.12f}, {x + 0.018f, y + 0.018f, 0.10f}, 4),
+          part("blade", {x - 0.015f, y - 0.006f, 0.10f}, {x + 0.015f, y + 0.006f, 1.05f}, 7)}},
+        {"staff_arc",
+         {part("shaft", {x - 0.02f, y - 0.02f, -0.6f}, {x + 0.02f, y + 0.02f, 0.9f}, 4),
+          part("head", {x - 0.06f, y - 0.06f, 0.9f}, {x + 0.06f, y + 0.06f, 1.02f}, 7)}},
+        {"rifle_plasma",
+         {part("stock", {x - 0.03f, y - 0.05f, -0.25f}, {x + 0.03f, y + 0.04f, 0.0f}, 4),
+          part("body", {x - 0.035f, y - 0.03f, 0.0f}, {x + 0.035f, y + 0.06f, 0.35f}, 5),
+          part("barrel", {x - 0.015f, y + 0.01f, 0.35f}, {x + 0.015f, y + 0.04f, 0.7f}, 7)}},
+        {"medic_wand",
+         {part("shaft", {x - 0.015f, y - 0.015f, -0.06f}, {x + 0.015f, y + 0.015f, 0.4f}, 4),
+          part("head", {x - 0.04f, y - 0.04f, 0.4f}, {x + 0.04f, y + 0.04f, 0.48f}, 7)}},
+        {"knuckles_plasma",
+         {part("band", {x - 0.05f, y - 0.06f, 0.04f}, {x + 0.05f, y + 0.06f, 0.09f}, 5),
+          part("studs", {x - 0.04f, y - 0.05f, 0.09f}, {x + 0.04f, y + 0.05f, 0.11f}, 7)}},
+        {"shield_bulwark", {part("plate", {x - 0.33f, y - 0.30f, -0.02f}, {x - 0.29f, y + 0.30f, 0.40f}, 5)}},
+        {"medic_shield", {part("plate", {x - 0.25f, y - 0.22f, 0.0f}, {x - 0.22f, y + 0.22f, 0.30f}, 7)}},
+    };
+}
+
+bool write_weapon(const Faction& f, const Weapon& wp, int tier, const std::filesystem::path& path) {
+    static const unsigned glow[5] = {0x5ee7ff, 0x7ef9ff, 0xffb04a, 0xfff6a0, 0xff5edb};
+    Faction look = f;
+    look.palette[4] = 0x2a2a30;
+    look.palette[5] = 0x8a9099;
+    look.palette[7] = glow[std::max(tier, 1) - 1];
+    const Rig rig = build_rig(f);
+    std::vector<Box> boxes = wp.parts;
+    for (Box& b : boxes)
+        b.part = wp.id;
+    gltf::GltfWriter w;
+    add_parts(w, look, rig, boxes, std::string(wp.id) + (tier ? "_t" + std::to_string(tier) : ""));
+    return w.write(path, true);
+}
+
 constexpr double CLASS_RUN = 2.53, CLASS_WALK = 0.54;
 
 // A class set's clips, each at least as long as the set's windows ask.
@@ -563,6 +616,23 @@ int main(int argc, char** argv) {
                                           {"attack", 0.6f, Motion::STRIKE}};
     for (const Faction& f : FACTIONS) {
         ok = ok && write_model(f, body_clips, models / f.id / "body.gltf");
+        const std::filesystem::path wdir = models / f.id / "weapons";
+        for (const Weapon& wp : weapons()) {
+            const std::string id = wp.id;
+            // Terran holds every weapon (tier art for the plasma sword); the
+            // others hold their own ones and borrow the rest.
+            if (std::string(f.id) == "terran") {
+                if (id == "sword_plasma") {
+                    for (int t : {1, 3, 5})
+                        ok = ok && write_weapon(f, wp, t, wdir / (id + "_t" + std::to_string(t) + ".glb"));
+                } else {
+                    ok = ok && write_weapon(f, wp, 0, wdir / (id + ".glb"));
+                }
+            } else if ((std::string(f.id) == "zyra" && id == "katana_psi") ||
+                       (std::string(f.id) == "solari" && (id == "staff_arc" || id == "medic_shield"))) {
+                ok = ok && write_weapon(f, wp, 0, wdir / (id + ".glb"));
+            }
+        }
         const std::string own = FOLDERS.at(f.id);
         ok = ok && write_armour(f, own, 1, false, models / f.id / own, false);
         for (int t = 2; t <= 5; ++t)

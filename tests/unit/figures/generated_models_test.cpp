@@ -145,6 +145,42 @@ TEST(GeneratedArmour, PiecesBindToBodyBones) {
     }
 }
 
+// Every class shows its own weapon in every race, found by the model rules in
+// the packaged files, and each weapon model is bound wholly to the right hand.
+TEST(GeneratedWeapons, EveryClassWeaponFoundAndHeldInTheHand) {
+    const char* class_weapons[] = {"knuckles_plasma", "katana_psi",   "rifle_plasma",
+                                   "staff_arc",       "sword_shield", "staff_medic"};
+    for (const char* race : tol::PaperDoll::RACES)
+        for (const char* weapon : class_weapons) {
+            SCOPED_TRACE(std::string(race) + " " + weapon);
+            EXPECT_EQ(tol::Appearance::shown_weapon(race, weapon), weapon);
+            std::vector<std::string> paths = {tol::Appearance::weapon_path(race, weapon, 4)};
+            if (tol::Appearance::BUNDLES.contains(weapon))
+                paths.push_back(tol::Appearance::shield_path(race, weapon, 4));
+            for (const std::string& rel : paths) {
+                ASSERT_FALSE(rel.empty());
+                eng::LogCapture log;
+                std::string error;
+                auto scene = eng::GltfLoader::load(eng::Content::resolve(rel), error);
+                ASSERT_TRUE(scene) << rel << ": " << error;
+                EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
+                int meshes = 0;
+                for (const eng::ModelNode& n : scene->nodes)
+                    if (n.kind == eng::ModelNode::Kind::MESH) {
+                        ++meshes;
+                        EXPECT_TRUE(n.skin) << rel;
+                    }
+                EXPECT_EQ(meshes, 1) << rel;
+            }
+        }
+    // Lower tier art stands in for a missing tier; a faction's own model wins.
+    EXPECT_EQ(tol::Appearance::weapon_path("zyra", "sword_shield", 4),
+              "models/terran/weapons/sword_plasma_t3.glb");
+    EXPECT_EQ(tol::Appearance::weapon_path("zyra", "katana_psi", 2), "models/zyra/weapons/katana_psi.glb");
+    EXPECT_EQ(tol::Appearance::shield_path("solari", "staff_medic"),
+              "models/solari/weapons/medic_shield.glb");
+}
+
 TEST(GeneratedBodies, FactionsDiffer) {
     std::set<std::string> texts;
     for (const char* race : tol::PaperDoll::RACES) {
