@@ -93,17 +93,9 @@ void BM_MapBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_MapFrame(benchmark::State& state) {
-    fixture();
-    std::unique_ptr<eng::Window> window = eng::Window::offscreen(64, 64);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    eng::SceneTree tree;
-    auto* view = tree.root()->add<tol::World3DView>();
-    tol::MapBuilder map;
-    map.build(view, "bench");
+// Times frames of a built map at 1280x720 through the world renderer, the
+// camera on the map's centre.
+void time_frames(benchmark::State& state, eng::SceneTree& tree, tol::World3DView* view) {
     tree.frame(1.0 / 60.0); // the prop shadows
     glm::mat3 t(1.0f);
     t[2] = glm::vec3(W / 2.0f, H / 2.0f, 1.0f);
@@ -131,6 +123,75 @@ void BM_MapFrame(benchmark::State& state) {
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &tex);
 }
+
+void BM_MapFrame(benchmark::State& state) {
+    fixture();
+    std::unique_ptr<eng::Window> window = eng::Window::offscreen(64, 64);
+    if (!window) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::SceneTree tree;
+    auto* view = tree.root()->add<tol::World3DView>();
+    tol::MapBuilder map;
+    map.build(view, "bench");
+    time_frames(state, tree, view);
+}
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The packaged maps with their generated art, by index.
+const char* PACKAGED[] = {"asterra",  "virelia", "aurelia",  "ferrune",   "nivora",
+                          "thalassa", "umbrael", "crucible", "arena_ring"};
+
+void BM_PackagedMapBuild(benchmark::State& state) {
+    const std::string id = PACKAGED[state.range(0)];
+    state.SetLabel(id);
+    {
+        // Models cached: one build first.
+        eng::SceneTree tree;
+        tol::MapBuilder warm;
+        if (!warm.build(tree.root()->add<tol::World3DView>(), id)) {
+            state.SkipWithError("map not packaged");
+            return;
+        }
+    }
+    int circles = 0, batches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = std::make_unique<eng::SceneTree>();
+        auto* view = tree->root()->add<tol::World3DView>();
+        auto map = std::make_unique<tol::MapBuilder>();
+        state.ResumeTiming();
+        map->build(view, id);
+        state.PauseTiming();
+        circles = static_cast<int>(map->circles().size());
+        batches = map->batch_meshes;
+        map.reset();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["circles"] = circles;
+    state.counters["batch_meshes"] = batches;
+}
+BENCHMARK(BM_PackagedMapBuild)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PackagedMapFrame(benchmark::State& state) {
+    const std::string id = PACKAGED[state.range(0)];
+    state.SetLabel(id);
+    std::unique_ptr<eng::Window> window = eng::Window::offscreen(64, 64);
+    if (!window) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    eng::SceneTree tree;
+    auto* view = tree.root()->add<tol::World3DView>();
+    tol::MapBuilder map;
+    if (!map.build(view, id)) {
+        state.SkipWithError("map not packaged");
+        return;
+    }
+    time_frames(state, tree, view);
+}
+BENCHMARK(BM_PackagedMapFrame)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -9,10 +9,11 @@
 #include "engine/core/text.hpp"
 #include "engine/io/content.hpp"
 #include "engine/io/image.hpp"
+#include "net/net_world.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/net_world.hpp"
+#include "standin/quests.hpp"
 
 namespace tol {
 
@@ -91,10 +92,9 @@ void HeroBar::_process(double delta) {
     bar.set_value(hp / m);
     const bool moved = bar.update(delta);
     NetWorld* n = online(game);
-    if (n && n->quests.is_object()) {
-        level = int(eng::jnum(n->quests, "level", 0));
-        xp_frac = std::clamp(
-            eng::jnum(n->quests, "xp", 0) / std::max(eng::jnum(n->quests, "xp_need", 1), 1.0), 0.0, 1.0);
+    if (const Quests* q = n ? n->quests.get() : nullptr) {
+        level = int(q->level);
+        xp_frac = std::clamp(double(q->xp) / double(std::max<std::int64_t>(q->xp_need, 1)), 0.0, 1.0);
     } else {
         level = int(std::max(_test_level, 0.0));
         xp_frac = _test_xp;

@@ -11,10 +11,11 @@
 #include "engine/input/input_state.hpp"
 #include "hud/touch_button.hpp"
 #include "net/client_payloads.hpp"
+#include "net/net_world.hpp"
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
-#include "standin/net_world.hpp"
+#include "standin/quests.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/potion_catalog.hpp"
 #include "ui/ui_manager.hpp"
@@ -46,7 +47,7 @@ std::string PotionButton::pick_id() const {
     }
     NetWorld* n = online();
     int level = 1;
-    if (n && n->quests.is_object()) level = int(eng::jnum(n->quests, "level", 1));
+    if (const Quests* q = n ? n->quests.get() : nullptr) level = int(q->level);
     std::string best;
     int best_lvl = -1;
     for (const eng::Json& d : PotionCatalog::defs()) {

@@ -12,11 +12,11 @@
 #include "engine/core/text.hpp"
 #include "hud/hero_bar.hpp"
 #include "hud/hud.hpp"
+#include "net/net_world.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "scene/monster.hpp"
-#include "standin/net_world.hpp"
 #include "ui/ui_theme.hpp"
 #include "world/map_builder.hpp"
 

@@ -6,8 +6,8 @@
 #include "audio/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "net/client_payloads.hpp"
+#include "net/net_world.hpp"
 #include "scene/game.hpp"
-#include "standin/net_world.hpp"
 
 namespace tol {
 

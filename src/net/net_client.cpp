@@ -23,6 +23,9 @@ NetClient::NetClient() : eng::Node("net") {
 }
 
 NetClient::~NetClient() {
+    // Closing fails the socket's waiting calls at once; the attempt they wake
+    // must find itself over, not report to a connection that is going.
+    ++_gen;
     if (_watchdog) _watchdog->cancel();
     drop_socket();
 }
@@ -164,7 +167,12 @@ void NetClient::stop() {
 }
 
 void NetClient::send(std::int64_t op, const eng::Json& data) {
-    if (!is_online || !socket) return;
+    if (!is_online) return;
+    if (outbox) {
+        outbox(op, data);
+        return;
+    }
+    if (!socket) return;
     socket->send_match_data(match_id, op, eng::json_dump(data));
 }
 
@@ -206,8 +214,9 @@ void NetClient::unhook() {
 
 void NetClient::drop_socket() {
     unhook();
-    if (socket) socket->close();
-    socket.reset();
+    // Held here while it closes: an attempt woken by the close may drop it too.
+    std::shared_ptr<GameSocket> s = std::move(socket);
+    if (s) s->close();
 }
 
 void NetClient::on_match_data(std::int64_t op, const std::string& data) {

@@ -5,6 +5,7 @@
 // generation is dropped without touching anything.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,9 @@ class NetClient : public eng::Node {
     void stop();
     // Sent only while joined; otherwise dropped.
     void send(std::int64_t op, const eng::Json& data = eng::Json::object());
+    // Where joined match data goes instead of the socket when set: tests
+    // record the messages here without a server.
+    std::function<void(std::int64_t, const eng::Json&)> outbox;
 
     std::uint64_t generation() const { return _gen; }
 

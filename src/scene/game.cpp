@@ -13,6 +13,8 @@
 #include "hud/potion_button.hpp"
 #include "hud/taunt_button.hpp"
 #include "net/account.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "rules/inventory.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/cam_zoom.hpp"
@@ -22,7 +24,6 @@
 #include "scene/window_shot.hpp"
 #include "standin/chat_box.hpp"
 #include "standin/minimap.hpp"
-#include "standin/net_world.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
 #include "figures/paper_doll.hpp"
@@ -334,12 +335,12 @@ void Game::start_online(const std::vector<std::string>& args) {
     online = true;
     auto nw = std::make_unique<NetWorld>();
     nw->game = this;
-    nw->user = user;
+    nw->user_name = user;
     nw->device_login = device;
     NetWorld* n = add_child(std::move(nw));
     net_world = n;
     if (hero) hero->net = n;
-    n->arena_match = (map && map->map_id == "arena_ring") ? Launch::arena_match : "";
+    if (n->net) n->net->arena_match = (map && map->map_id == "arena_ring") ? Launch::arena_match : "";
     if (Hud* h = hud.get()) h->attach_net(n);
     n->connect_now();
 }

@@ -7,13 +7,14 @@
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
 #include "hud/hud.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "scene/arg_list.hpp"
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/net_world.hpp"
 #include "figures/paper_doll.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
@@ -222,7 +223,7 @@ void Game::switch_channel(int ch) {
 void Game::enter_arena(const std::string& match_id) {
     if (_travelling) return;
     if (map && map->map_id != "arena_ring") {
-        const int ch = net_world ? net_world->channel : 0;
+        const int ch = (net_world && net_world->net) ? net_world->net->channel : 0;
         Launch::arena_return = {{"map", map->map_id}, {"ch", ch}};
     }
     Launch::arena_match = match_id;

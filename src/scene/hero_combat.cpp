@@ -10,14 +10,15 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/task.hpp"
 #include "engine/core/text.hpp"
-#include "figures/paper_doll.hpp"
+#include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
 #include "scene/slash.hpp"
-#include "standin/net_world.hpp"
+#include "figures/paper_doll.hpp"
+#include "audio/sound.hpp"
 
 namespace tol {
 

@@ -2,6 +2,8 @@
 // a content overlay folder. Deterministic: the same bytes on every run.
 #include <stb_image_write.h>
 
+#include "paint.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using paint::hash01;
 
 struct Picture {
     int w, h;
@@ -26,20 +30,13 @@ struct Picture {
     }
 };
 
-// Integer hash so the noise does not depend on the platform's random generator.
-float hash01(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      static_cast<std::uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
 // Value noise on a lattice of `period` cells that wraps, so the tile repeats seamlessly.
 float tiled_noise(float x, float y, int period, int seed) {
     int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     float fx = x - x0, fy = y - y0;
-    auto at = [&](int i, int j) { return hash01(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    auto at = [&](int i, int j) {
+        return hash01(((i % period) + period) % period, ((j % period) + period) % period, seed);
+    };
     auto s = [](float t) { return t * t * (3 - 2 * t); };
     float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     float u = s(fx), v = s(fy);
@@ -78,7 +75,9 @@ Picture ground() {
 Picture crystal() {
     const int w = 40, h = 56;
     Picture p(w, h);
-    struct Shard { float cx, base, half, top; };
+    struct Shard {
+        float cx, base, half, top;
+    };
     const Shard shards[] = {{20, 55, 7, 4}, {11, 55, 5, 22}, {29, 55, 5, 18}};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -191,8 +190,10 @@ Picture coin() {
             const float a = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
             const float light = std::clamp(1.05f - 0.05f * (dx + dy), 0.6f, 1.2f);
             const bool rim = d > r - 1.6f;
-            float red = (rim ? 0.78f : 1.0f) * light, green = (rim ? 0.55f : 0.8f) * light, blue = (rim ? 0.1f : 0.22f) * light;
-            if ((dx + 2.0f) * (dx + 2.0f) + (dy + 2.0f) * (dy + 2.0f) < 2.5f) red = green = 1.0f, blue = 0.85f;
+            float red = (rim ? 0.78f : 1.0f) * light, green = (rim ? 0.55f : 0.8f) * light,
+                  blue = (rim ? 0.1f : 0.22f) * light;
+            if ((dx + 2.0f) * (dx + 2.0f) + (dy + 2.0f) * (dy + 2.0f) < 2.5f)
+                red = green = 1.0f, blue = 0.85f;
             p.set(x, y, red, green, blue, a);
         }
     return p;
@@ -234,7 +235,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path env = std::filesystem::path(argv[1]) / "art" / "env";
-    bool ok = write(env / "ground.png", ground()) && write(env / "crystal.png", crystal()) && write(env / "rock.png", rock());
+    bool ok = write(env / "ground.png", ground()) && write(env / "crystal.png", crystal()) &&
+              write(env / "rock.png", rock());
     const std::filesystem::path enemies = std::filesystem::path(argv[1]) / "art" / "enemies";
     ok = ok && write(enemies / "skitter.png", skitter()) && write(enemies / "gloop.png", gloop());
     const std::filesystem::path items = std::filesystem::path(argv[1]) / "art" / "items";

@@ -22,6 +22,15 @@ struct Rgba {
 inline Rgba hex(unsigned v, float a = 1.0f) {
     return {float((v >> 16) & 255) / 255.0f, float((v >> 8) & 255) / 255.0f, float(v & 255) / 255.0f, a};
 }
+// An integer hash in [0, 1], so noise does not depend on the platform's random generator.
+inline float hash01(int x, int y, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
 inline Rgba mul(Rgba c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }

@@ -53,7 +53,9 @@ struct Lowpass2 {
     }
 };
 
-double eq_power(double x) { return std::sin(0.5 * M_PI * std::clamp(x, 0.0, 1.0)); }
+double eq_power(double x) {
+    return std::sin(0.5 * M_PI * std::clamp(x, 0.0, 1.0));
+}
 
 } // namespace
 
@@ -113,15 +115,20 @@ void Synth::add(const Note& n) {
             case Wave::SINE: {
                 double fm = 0.0;
                 if (n.fm_ratio > 0.0) {
-                    const double idx = n.fm_index_end >= 0.0 ? n.fm_index + (n.fm_index_end - n.fm_index) * x : n.fm_index;
+                    const double idx =
+                        n.fm_index_end >= 0.0 ? n.fm_index + (n.fm_index_end - n.fm_index) * x : n.fm_index;
                     fm = idx * std::sin(TAU * mod_phase);
                     mod_phase = std::fmod(mod_phase + f * n.fm_ratio / _rate, 1.0);
                 }
                 v = std::sin(TAU * phase + fm);
                 break;
             }
-            case Wave::TRIANGLE: v = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
-            case Wave::SAW: v = 2.0 * phase - 1.0 - poly_blep(phase, dt); break;
+            case Wave::TRIANGLE:
+                v = 1.0 - 4.0 * std::fabs(phase - 0.5);
+                break;
+            case Wave::SAW:
+                v = 2.0 * phase - 1.0 - poly_blep(phase, dt);
+                break;
             case Wave::SQUARE: {
                 v = phase < n.duty ? 1.0 : -1.0;
                 v += poly_blep(phase, dt) - poly_blep(std::fmod(phase + 1.0 - n.duty, 1.0), dt);
@@ -140,7 +147,8 @@ void Synth::add(const Note& n) {
                 v = lp.run(v, c, _rate);
             }
             const float s = static_cast<float>(v * env * n.gain * copy_gain);
-            if (_channels == 1) _ch[0][at] += s;
+            if (_channels == 1)
+                _ch[0][at] += s;
             else {
                 _ch[0][at] += static_cast<float>(s * left);
                 _ch[1][at] += static_cast<float>(s * right);
@@ -252,7 +260,8 @@ std::vector<std::int16_t> Synth::pcm() const {
     for (std::int64_t i = 0; i < _frames; ++i)
         for (int c = 0; c < _channels; ++c) {
             const double v = std::clamp(static_cast<double>(_ch[c][static_cast<std::size_t>(i)]), -1.0, 1.0);
-            out[static_cast<std::size_t>(i) * _channels + c] = static_cast<std::int16_t>(std::lround(v * 32767.0));
+            out[static_cast<std::size_t>(i) * _channels + c] =
+                static_cast<std::int16_t>(std::lround(v * 32767.0));
         }
     return out;
 }

@@ -24,7 +24,7 @@ struct Note {
     double release = 0.04;
     double decay = 0.0;
     float gain = 0.5f;
-    float pan = 0.0f; // -1 left .. 1 right (stereo buffers)
+    float pan = 0.0f;  // -1 left .. 1 right (stereo buffers)
     double duty = 0.5; // SQUARE
     // Sine frequency modulation: modulator at freq * fm_ratio; the index falls
     // from fm_index to fm_index_end over the note.
@@ -44,7 +44,7 @@ struct Note {
 // A loop buffer is a ring: a note running past the end comes back in at the
 // start, so a loop joins without a seam.
 class Synth {
-public:
+  public:
     Synth(int rate, int channels, double seconds, bool loop = false, std::uint32_t seed = 1);
 
     int rate() const { return _rate; }
@@ -75,7 +75,7 @@ public:
     // Interleaved 16-bit PCM.
     std::vector<std::int16_t> pcm() const;
 
-private:
+  private:
     std::size_t index(std::int64_t frame) const; // ring or clipped; npos when outside
     float noise();
 

@@ -303,6 +303,7 @@ void Core::http(const HttpIn& in, std::function<void(HttpOut)> reply) {
         if (eng::starts_with(path, "/api/rpc/")) {
             Call c{acc->uid, acc->username, path.substr(9), in.body};
             if (acc->banned) return reply(error_out(7, "account banned"));
+            log("rpc " + c.uid + " " + c.id + " " + c.payload);
             auto h = s.rpc.find(c.id);
             Reply r = h != s.rpc.end() ? h->second(c) : default_client_rpc(s, c);
             if (r.drop) {
@@ -357,7 +358,10 @@ void Core::ws_open(std::uint64_t conn, const std::string& uid) {
         transport->close(oc, false);
         s.conns.erase(oc);
     }
-    s.conns[conn] = {uid, new_id(s, "s")};
+    Conn c;
+    c.uid = uid;
+    c.sid = new_id(s, "s");
+    s.conns[conn] = std::move(c);
     s.conn_of[uid] = conn;
 }
 
@@ -402,6 +406,7 @@ void Core::ws_text(std::uint64_t conn, const std::string& text) {
             return answer_error(3, "bad envelope");
         const Json& pl = eng::jget(call, "payload");
         Call c{cn.uid, s.accounts[cn.uid].username, call["rpc"].get<std::string>(), pl.is_string() ? pl.get<std::string>() : ""};
+        log("rpc " + c.uid + " " + c.id + " " + c.payload);
         controlled("ws:rpc:" + c.id, [this, conn, id, c] {
             State& s = *st;
             auto h = s.socket_rpc.find(c.id);
@@ -431,7 +436,13 @@ void Core::ws_text(std::uint64_t conn, const std::string& text) {
                 return;
             }
             s.joins.push_back(jn);
+            Json meta = Json::object();
+            for (auto& [k, v] : jn.meta)
+                meta[k] = v;
+            log("enter " + jn.uid + " " + jn.match + " " + eng::json_dump(meta));
+            s.conns[conn].match = jn.match;
             transport->send(conn, eng::json_dump(Json{{"id", id}, {"entered", {{"match", jn.match}, {"sid", s.conns[conn].sid}}}}));
+            if (eng::starts_with(jn.match, "zone:")) enter_world(conn);
         });
         return;
     }
@@ -442,6 +453,8 @@ void Core::ws_text(std::uint64_t conn, const std::string& text) {
             return;
         MatchData md{cn.uid, m["match"].get<std::string>(), m["op"].get<std::int64_t>(), m["data"].get<std::string>()};
         s.match_data.push_back(md);
+        log("recv " + md.uid + " " + std::to_string(md.op) + " " + md.data);
+        on_match_data(conn, md.op, md.data);
         if (s.echo)
             transport->send(conn, eng::json_dump(Json{{"msg", {{"match", md.match}, {"op", md.op}, {"data", md.data}}}}));
         return;

@@ -4,22 +4,34 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/json.hpp"
+
 #include "tools/test_server/transport.hpp"
 
 namespace tsrv {
 
 struct Account {
     std::string uid, email, device, username;
-    std::string password;  // "pbkdf2-sha256$<rounds>$<salt b64>$<hash b64>", never the password
+    std::string password; // "pbkdf2-sha256$<rounds>$<salt b64>$<hash b64>", never the password
     bool banned = false, deleted = false;
-    int gen = 0;  // tokens of an older generation are expired
+    int gen = 0; // tokens of an older generation are expired
     bool hero = false;
     std::string hero_name, race = "terran", cls = "blade";
     int lvl = 1;
 };
 
+// A hero in a zone match, as its connection moved it.
 struct Conn {
     std::string uid, sid;
+    std::string match; // the zone match joined; empty before
+    double x = 120, y = 80, hp = 600, mhp = 600;
+    int f = 1, m = 0, pv = 0;
+    eng::Json look = eng::Json::object();
+    // What this viewer was sent: sids that carried `u`, the last entry per sid.
+    std::set<std::string> seen;
+    std::map<std::string, eng::Json> shown;
+    int snaps = 0;
+    bool paused = false;
 };
 
 struct Control {
@@ -32,10 +44,10 @@ struct Control {
 struct Core::State {
     Options opts;
     After after;
-    std::string secret;  // token signing key, random per server run
-    std::map<std::string, Account> accounts;  // by uid
+    std::string secret;                      // token signing key, random per server run
+    std::map<std::string, Account> accounts; // by uid
     std::map<std::string, std::string> by_email, by_device;
-    std::set<std::string> revoked;  // token ids
+    std::set<std::string> revoked; // token ids
     std::uint64_t next_id = 1;
 
     std::map<std::string, std::function<Reply(const Call&)>> rpc, socket_rpc;
@@ -44,8 +56,8 @@ struct Core::State {
     std::set<std::string> matches;
 
     std::map<std::uint64_t, Conn> conns;
-    std::map<std::string, std::uint64_t> conn_of;  // uid -> newest connection
-    std::vector<std::function<void(HttpOut)>> held;  // dropped HTTP requests, kept open
+    std::map<std::string, std::uint64_t> conn_of;   // uid -> newest connection
+    std::vector<std::function<void(HttpOut)>> held; // dropped HTTP requests, kept open
 
     std::vector<Request> requests;
     std::vector<Envelope> envelopes;

@@ -1,10 +1,12 @@
 // tol_test_server: the local game test server as a program, for manual
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
-//   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo]
+//   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]
 //   tol_test_server --hostile=<scenario> [--port=N]   (plays it on every connection)
 //   tol_test_server --hostile=list                    (prints the scenario names)
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays
-// out of process listings. Prints "listening <port>" once ready.
+// out of process listings. Prints "listening <port>" once ready; with --log
+// also one flushed line per event: "enter <uid> <match> <meta JSON>",
+// "recv <uid> <op> <data>" and "rpc <uid> <id> <payload>".
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -61,9 +63,14 @@ int main(int argc, char** argv) {
         else if (auto v4 = val("--keyfile=")) o.key_file = v4;
         else if (auto v5 = val("--hostile=")) hostile = v5;
         else if (a == "--echo") echo = true;
+        else if (a == "--log")
+            o.log = [](const std::string& line) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            };
         else {
             std::fprintf(stderr,
-                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo]\n"
+                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]\n"
                          "       %s --hostile=SCENARIO|list [--port=N]\n",
                          argv[0], argv[0]);
             return 2;

@@ -26,6 +26,7 @@ struct TestServer::Impl {
     std::vector<std::shared_ptr<asio::steady_timer>> timers;
     std::uint16_t port = 0;
     bool tls = false, running = false;
+    Options options; // as started, with the port taken
 
     // Runs fn on the server thread and waits for it (at once when already there).
     template <class Fn> auto run(Fn fn) -> decltype(fn()) {
@@ -74,7 +75,10 @@ std::string TestServer::start(const Options& options) {
     m.port = m.listener->port();
     m.guard.emplace(m.io.get_executor());
     m.running = true;
+    m.options = options;
+    m.options.port = m.port;
     m.thread = std::thread([raw] { raw->io.run(); });
+    m.run([raw] { raw->core->start_ticking(); });
     return "";
 }
 
@@ -210,6 +214,31 @@ std::string TestServer::password_record(const std::string& email) {
     return _impl->run([&]() -> std::string {
         auto it = ST->by_email.find(email);
         return it == ST->by_email.end() ? "" : ST->accounts[it->second].password;
+    });
+}
+
+void TestServer::tick() {
+    _impl->run([&] { _impl->core->snapshot_round(); });
+}
+void TestServer::pause_snapshots(const std::string& uid, bool paused) {
+    _impl->run([&] {
+        if (auto c = conn_of(*_impl->core, uid)) ST->conns[c].paused = paused;
+    });
+}
+void TestServer::close_listener(double seconds) {
+    Impl* m = _impl.get();
+    m->run([m, seconds] {
+        if (!m->listener) return;
+        m->listener->stop();
+        m->core->drop_connections();
+        m->core->st->after(seconds, [m] {
+            std::string err;
+            std::shared_ptr<Listener> l = m->tls ? make_tls_listener(m->io, *m->core, m->options, err)
+                                                 : make_plain_listener(m->io, *m->core, m->options, err);
+            if (!l) return;
+            m->listener = l;
+            m->core->transport = l.get();
+        });
     });
 }
 

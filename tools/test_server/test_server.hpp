@@ -22,6 +22,13 @@ struct Options {
     double refresh_ttl = 30 * 86400;
     int hash_iterations = 20000;          // PBKDF2-HMAC-SHA256 rounds for stored passwords
     std::size_t max_body = 1u << 20;      // per HTTP body and per socket frame
+    // The zone world: after a zone join the joiner gets a full snapshot and
+    // a hero record, then snapshots every tick.
+    bool world = true;
+    double snapshot_hz = 10;              // 0: one round per tick() only
+    int full_every = 10;                  // every Nth snapshot to a viewer is full
+    // One line per event ("enter", "recv", "rpc"), called on the server thread.
+    std::function<void(const std::string&)> log;
 };
 
 // A scripted answer. code != 0 answers with that error; delay postpones the
@@ -101,6 +108,15 @@ public:
     // The connection stays open but the server neither reads nor answers pings.
     void freeze_socket(const std::string& uid);
     void kick(const std::string& uid, const std::string& text);
+
+    // --- the zone world ---
+    // One snapshot round to every viewer in a zone match.
+    void tick();
+    // Snapshots to this user stop (a zone that went silent) or resume.
+    void pause_snapshots(const std::string& uid, bool paused = true);
+    // Closes the listener and every connection, and listens again on the same
+    // port after the given seconds; accounts and logs are kept.
+    void close_listener(double seconds);
 
     // --- accounts ---
     void set_token_ttl(double token_seconds, double refresh_seconds);

@@ -57,6 +57,14 @@ public:
     void ws_text(std::uint64_t conn, const std::string& text);
     void ws_closed(std::uint64_t conn);
     void shutdown();
+    // The zone world (core_world.cpp).
+    void enter_world(std::uint64_t conn);
+    void snapshot_round();
+    void start_ticking();
+    void on_match_data(std::uint64_t conn, std::int64_t op, const std::string& data);
+    // Every connection is gone (the listener closed).
+    void drop_connections();
+    void log(const std::string& line);
 
     struct State;
     std::unique_ptr<State> st;

@@ -35,6 +35,8 @@ protected:
         key = random_key();
         opts.key = key;
         opts.hash_iterations = 1000;
+        // The client's transport alone: no zone world sending snapshots.
+        opts.world = false;
         ASSERT_EQ(server.start(opts), "");
         client = tol::GameService::instance().create_client(key, "127.0.0.1", server.port(), "http", 5.0);
     }

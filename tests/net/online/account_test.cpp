@@ -142,7 +142,9 @@ TEST_F(AccountNet, ResumeWithTheServerDownKeepsTheLogin) {
         tol::GameSession::set_clock([issued, c] { return issued + c.at; });
         EXPECT_EQ(await(Account::resume()), c.want);
         EXPECT_EQ(static_cast<bool>(Account::session), *c.want == '\0');
-        if (Account::session) EXPECT_EQ(Account::session->token(), kept.token());
+        if (Account::session) {
+            EXPECT_EQ(Account::session->token(), kept.token());
+        }
         EXPECT_TRUE(eng::file_exists(user.file("session.cfg")));
     }
     // A timed-out or unavailable server is no refusal either.
@@ -237,9 +239,12 @@ TEST_F(AccountNet, GetHeroAndCreateHero) {
     EXPECT_EQ(Account::session->username(), "Nova");
     EXPECT_EQ(stored().get_string("session", "token"), Account::session->token());
     for (const tsrv::Request& r : server.requests()) {
-        if (r.target == "/api/rpc/get_hero") EXPECT_EQ(r.body, R"({"v":4})");
-        if (r.target == "/api/rpc/create_hero")
+        if (r.target == "/api/rpc/get_hero") {
+            EXPECT_EQ(r.body, R"({"v":4})");
+        }
+        if (r.target == "/api/rpc/create_hero") {
             EXPECT_EQ(r.body, R"({"cls":"gunner","name":"Nova","race":"zyra","v":4})");
+        }
     }
     EXPECT_TRUE(await(Account::get_hero()).hero);
 }

@@ -39,8 +39,10 @@ class OnlineNetTest : public ::testing::Test {
     void TearDown() override { server.stop(); }
 
     // Runs frames at the pace of the real clock (each frame's real delta is
-    // what passed, times `speed`) until done() or max_seconds of real time.
-    bool run_until(const std::function<bool()>& done, double max_seconds = 5.0, double speed = 1.0) {
+    // what passed, times `speed`; or `fixed` seconds when above 0) until
+    // done() or max_seconds of real time. The network is polled before each.
+    bool run_until(const std::function<bool()>& done, double max_seconds = 5.0, double speed = 1.0,
+                   double fixed = 0.0) {
         using clk = std::chrono::steady_clock;
         auto start = clk::now(), last = start;
         for (;;) {
@@ -48,11 +50,13 @@ class OnlineNetTest : public ::testing::Test {
             if (done()) return true;
             auto now = clk::now();
             if (std::chrono::duration<double>(now - start).count() >= max_seconds) return false;
-            tree.frame(std::chrono::duration<double>(now - last).count() * speed);
+            frame(fixed > 0.0 ? fixed : std::chrono::duration<double>(now - last).count() * speed);
             last = now;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // One frame of the tree under test.
+    virtual void frame(double dt) { tree.frame(dt); }
     void pump(double seconds, double speed = 1.0) {
         run_until([] { return false; }, seconds, speed);
     }

@@ -24,6 +24,8 @@ struct Events {
 class NetClientTest : public OnlineNetTest {
   protected:
     void SetUp() override {
+        // The connection alone: no zone world to send snapshots.
+        opts.world = false;
         OnlineNetTest::SetUp();
         make_net();
     }
@@ -345,6 +347,21 @@ TEST_F(NetClientTest, MessagesFromTheServer) {
     EXPECT_EQ(ev->received[2].first, 0);
     EXPECT_EQ(ev->received[3].first, 104);
     EXPECT_TRUE(net->is_online);
+}
+
+TEST_F(NetClientTest, DestroyedWhileTheSocketOpensReportsNothing) {
+    server.set_drop("ws:upgrade", true);
+    net->device_login = true;
+    net->start("Ace");
+    ASSERT_TRUE(run_until([&] { return !ev->status.empty() && ev->status.back() == "Opening socket ..."; }));
+    pump(0.1);
+    // The tree frees the connection with its socket still opening.
+    net->queue_free();
+    net = nullptr;
+    pump(0.2);
+    EXPECT_TRUE(ev->failed.empty());
+    EXPECT_EQ(ev->joined, 0);
+    EXPECT_EQ(ev->disconnected, 0);
 }
 
 TEST_F(NetClientTest, SocketCloseWhileOnlineDisconnectsOnce) {

@@ -337,10 +337,16 @@ TEST_F(FrontEndTest, LogOutForgetsTheHero) {
 }
 
 TEST_F(FrontEndTest, EnterHandsOverRaceClassAndHomeMap) {
+    // A content root like the packaged one, but without the solari home map.
     eng::test::TempDir maps{"tol-front-maps-"};
-    std::filesystem::create_directories(maps.path / "data");
-    std::ofstream(maps.file("data/map_virelia.json")) << "{}";
-    eng::Content::add_overlay(maps.str());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(eng::Content::root())) {
+        const std::filesystem::path rel = std::filesystem::relative(e.path(), eng::Content::root());
+        if (e.is_directory())
+            std::filesystem::create_directories(maps.path / rel);
+        else if (rel.filename().string().rfind("map_aurelia", 0) != 0)
+            std::filesystem::copy_file(e.path(), maps.path / rel);
+    }
+    eng::Content::set_root(maps.str());
     struct Case {
         const char* race;
         std::vector<std::string> extra;

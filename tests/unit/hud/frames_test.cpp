@@ -53,7 +53,9 @@ TEST(HeroBar, TestLevelAndOnlineQuestData) {
     EXPECT_DOUBLE_EQ(b->xp_frac, 0.25);
     tol::testing::FakeWorld* w = r.go_online();
     w->user_name = "Mira";
-    w->quests = {{"level", 31}, {"xp", 150}, {"xp_need", 100}};
+    w->quests->level = 31;
+    w->quests->xp = 150;
+    w->quests->xp_need = 100;
     r.driver.step(1);
     EXPECT_EQ(b->level, 31);
     EXPECT_DOUBLE_EQ(b->xp_frac, 1.0);

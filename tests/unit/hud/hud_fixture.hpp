@@ -11,8 +11,9 @@
 #include "engine/canvas/canvas_view.hpp"
 #include "engine/canvas/draw_list.hpp"
 #include "hud/hud.hpp"
+#include "net/net_world.hpp"
 #include "scene/hero.hpp"
-#include "standin/net_world.hpp"
+#include "standin/quests.hpp"
 
 namespace tol::testing {
 

@@ -55,12 +55,12 @@ TEST(PotionButton, PickIdTable) {
         {12, {}, "hp_c", "hp_c"}, // chosen, held or not
     };
     for (const auto& row : table) {
-        w->quests = {{"level", row.level}};
+        w->quests->level = row.level;
         w->bag = row.bag;
         r.hud()->ui->settings["potion_id"] = row.chosen;
         EXPECT_EQ(p->pick_id(), row.want) << row.level << " " << row.bag.size() << " " << row.chosen;
     }
-    w->quests = nullptr; // no quest data: level 1
+    w->quests.reset(); // no quest tracker: level 1
     w->bag = {{"hp_a", 2}, {"hp_b", 2}};
     r.hud()->ui->settings["potion_id"] = "";
     EXPECT_EQ(p->pick_id(), "hp_a");
@@ -183,7 +183,7 @@ TEST(PotionButton, FaceShowsCountTagAndAutoLabel) {
     EXPECT_FALSE(HudRun::texts(*p, "AUTO off").empty());
     EXPECT_TRUE(HudRun::texts(*p, "A").empty()); // nothing held: no size tag
     w->bag = {{"hp_c", 4}};
-    w->quests = {{"level", 20}};
+    w->quests->level = 20;
     r.driver.step(1);
     r.draw();
     EXPECT_FALSE(HudRun::texts(*p, "4").empty());

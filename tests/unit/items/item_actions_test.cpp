@@ -15,12 +15,13 @@
 #include "engine/ui/label.hpp"
 #include "hud/hud.hpp"
 #include "net/client_ops.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "standin/bag_placeholder.hpp"
-#include "standin/net_world.hpp"
 #include "figures/paper_doll.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
@@ -64,14 +65,22 @@ class Scene {
     void forget_message() { run.game->hud->msg->set_text(""); }
     const ItemRecord& item(const std::string& id) { return bag->items.at(std::size_t(bag->find(id))); }
 
-    // Switches to online play against the online world's stand-in.
+    // Switches to online play: an online world whose joined connection
+    // hands its match messages to `messages` instead of a server.
     NetWorld* go_online() {
         net = run.game->add_child(std::make_unique<NetWorld>());
         run.game->net_world = net;
         run.game->online = true;
+        net->net->is_online = true;
+        net->net->outbox = [this](std::int64_t op, const eng::Json& d) { messages.push_back({op, d}); };
         m->attach_net(net);
         return net;
     }
+    struct Message {
+        std::int64_t op = 0;
+        eng::Json d;
+    };
+    std::vector<Message> messages;
 
     OfflineRun run{{"--offline"}};
     UIManager* m = nullptr;
@@ -270,12 +279,12 @@ TEST(ItemActions, OnlineEachActionIsOneRequest) {
     for (const Case& c : cases) {
         Scene s;
         s.add("chest", 3, "hp:3"); // the offline bag must stay as it is
-        NetWorld* n = s.go_online();
+        s.go_online();
         s.changes = 0;
         c.act(s.m);
-        ASSERT_EQ(n->messages.size(), 1u) << c.what;
-        EXPECT_EQ(n->messages[0].op, c.op) << c.what;
-        EXPECT_EQ(n->messages[0].d, c.payload) << c.what;
+        ASSERT_EQ(s.messages.size(), 1u) << c.what;
+        EXPECT_EQ(s.messages[0].op, c.op) << c.what;
+        EXPECT_EQ(s.messages[0].d, c.payload) << c.what;
         if (c.sound) {
             EXPECT_TRUE(tol::testing::ui_sound_played(c.sound)) << c.what;
         }
@@ -297,7 +306,7 @@ TEST(ItemActions, OnlineBagFullUnequipSendsNothing) {
     s.m->unequip("chest");
     EXPECT_TRUE(tol::testing::ui_sound_played("unequip"));
     EXPECT_EQ(s.message(), "Bag is full");
-    EXPECT_TRUE(n->messages.empty());
+    EXPECT_TRUE(s.messages.empty());
 }
 
 TEST(ItemActions, BookReadBlockRulesInOrder) {

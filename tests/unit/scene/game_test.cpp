@@ -14,10 +14,11 @@
 #include "hud/potion_button.hpp"
 #include "hud/taunt_button.hpp"
 #include "net/account.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "scene/scenes.hpp"
-#include "standin/net_world.hpp"
 #include "figures/paper_doll.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
@@ -358,20 +359,20 @@ TEST(GameOnline, LoginChoiceAndTheHandOverToTheNextLoad) {
     EXPECT_TRUE(g->online);
     EXPECT_EQ(g->player->net.get(), g->net_world.get());
     EXPECT_EQ(g->hud->net.get(), g->net_world.get());
-    const std::string user = g->net_world->user;
+    const std::string user = g->net_world->user_name;
     ASSERT_EQ(user.size(), 8u);
     EXPECT_EQ(user.substr(0, 4), "hero");
     EXPECT_TRUE(g->net_world->device_login);
     ASSERT_EQ(tol::Launch::extra.size(), 1u);
     EXPECT_EQ(tol::Launch::extra[0], "--user=" + user);
     EXPECT_DOUBLE_EQ(g->_shot_delay, Game::SHOT_DELAY_ONLINE);
-    EXPECT_EQ(g->net_world->connects, 1);
+    EXPECT_EQ(g->net_world->net->generation(), 2u); // one stop, one start
     // The next load of the same run logs in as the same user.
     auto next = std::make_unique<Game>();
     Game* g2 = static_cast<Game*>(run.driver.tree().set_current_scene(std::move(next), "main"));
     run.game = g2;
     ASSERT_TRUE(g2->net_world);
-    EXPECT_EQ(g2->net_world->user, user);
+    EXPECT_EQ(g2->net_world->user_name, user);
     EXPECT_EQ(tol::Launch::extra.size(), 1u);
 }
 
@@ -385,19 +386,19 @@ TEST(GameOnline, StoredLoginGivesTheSessionUserNameWithoutDeviceLogin) {
     GameRun run({});
     tol::Account::session.reset();
     ASSERT_TRUE(run.game->net_world);
-    EXPECT_EQ(run.game->net_world->user, "Nova");
+    EXPECT_EQ(run.game->net_world->user_name, "Nova");
     EXPECT_FALSE(run.game->net_world->device_login);
     EXPECT_TRUE(tol::Launch::extra.empty());
 }
 
 TEST(GameOnline, GivenUserIsTrimmedAndDemoGoesOnAutopilot) {
     GameRun run({"--user=  ace  ", "--demo"});
-    EXPECT_EQ(run.game->net_world->user, "ace");
+    EXPECT_EQ(run.game->net_world->user_name, "ace");
     EXPECT_TRUE(run.game->net_world->device_login);
     EXPECT_TRUE(run.game->player->auto_pilot);
     EXPECT_TRUE(run.game->_unattended);
     EXPECT_TRUE(tol::Launch::extra.empty());
-    EXPECT_EQ(run.game->net_world->arena_match, "");
+    EXPECT_EQ(run.game->net_world->net->arena_match, "");
 }
 
 TEST(GameOnline, GoOfflineResetsPlayInOrder) {
@@ -413,7 +414,7 @@ TEST(GameOnline, GoOfflineResetsPlayInOrder) {
     g->go_offline();
     ASSERT_FALSE(run.log.lines().empty());
     EXPECT_EQ(run.log.lines()[0], "[net] switching to offline mode");
-    EXPECT_TRUE(n->is_shut_down);
+    EXPECT_FALSE(n->net->is_online);
     EXPECT_EQ(g->net_world.get(), nullptr);
     EXPECT_FALSE(g->online);
     EXPECT_EQ(g->player->net.get(), nullptr);
@@ -434,9 +435,9 @@ TEST(GameOnline, GoOfflineResetsPlayInOrder) {
 TEST(GameOnline, UnattendedRunFallsBackFiveSecondsAfterTheFailure) {
     GameRun run({"--user=ace", "--shot=/tmp/unused.png", "--shot-delay=100"});
     Game* g = run.game;
-    // The stand-in connection gives up after half a second.
-    run.driver.step(35);
-    EXPECT_EQ(g->hud->net_box->text(), "Cannot reach the game server");
+    // Nothing answers here: the connection's watchdog gives up after 8 s.
+    run.driver.step(60 * 8 + 5);
+    EXPECT_EQ(g->hud->net_box->text(), "Server at 127.0.0.1:7350 did not answer in 8 s.");
     EXPECT_GT(g->_fallback, 4.0);
     EXPECT_TRUE(g->online);
     run.driver.step(60 * 4);
@@ -449,14 +450,14 @@ TEST(GameOnline, UnattendedRunFallsBackFiveSecondsAfterTheFailure) {
 TEST(GameOnline, AttendedRunStaysOnTheStatusBoxAndCanRetry) {
     GameRun run({"--user=ace"});
     Game* g = run.game;
-    run.driver.step(60 * 7);
+    run.driver.step(60 * 9);
     EXPECT_TRUE(g->online);
     EXPECT_EQ(g->_fallback, -1.0);
-    EXPECT_EQ(g->hud->net_box->text(), "Cannot reach the game server");
+    EXPECT_EQ(g->hud->net_box->text(), "Server at 127.0.0.1:7350 did not answer in 8 s.");
     g->_fallback = 3.0;
     g->retry_online();
     EXPECT_EQ(g->_fallback, -1.0);
-    EXPECT_EQ(g->net_world->connects, 2);
+    EXPECT_EQ(g->net_world->net->generation(), 5u); // the watchdog, then a stop and a start
 }
 
 TEST(GameHotkeys, PlayKeysReachTheHero) {

@@ -23,7 +23,8 @@ eng::Json packaged_map() {
 }
 
 void collect(const eng::Json& v, std::set<std::string>& out) {
-    if (v.is_string()) out.insert(v.get<std::string>());
+    if (v.is_string())
+        out.insert(v.get<std::string>());
     else if (v.is_array() || v.is_object())
         for (const auto& e : v)
             collect(e, out);
@@ -101,8 +102,9 @@ TEST(PackagedSounds, EveryFileOfTheMapIsGeneratedIntoTheOverlayAndDecodes) {
             // From the last frame to the first the wave moves like it does anywhere else.
             const double step = std::sqrt(diff2 / static_cast<double>(d.samples.size()));
             for (int c = 0; c < d.channels; ++c) {
-                const double seam = std::abs(d.samples[static_cast<std::size_t>(c)] -
-                                             d.samples[d.samples.size() - static_cast<std::size_t>(d.channels - c)]);
+                const double seam =
+                    std::abs(d.samples[static_cast<std::size_t>(c)] -
+                             d.samples[d.samples.size() - static_cast<std::size_t>(d.channels - c)]);
                 EXPECT_LT(seam, 6 * step + 300) << "channel " << c;
             }
         } else {
@@ -139,7 +141,7 @@ TEST(PackagedSounds, TheGeneratorWritesTheSameBytesOnEveryRun) {
 
 // The real map and sounds, on the null device.
 class PackagedServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Content::reset_to_defaults();
         eng::AudioStream::clear_cache();
@@ -163,7 +165,8 @@ protected:
         tree->frame(0.05);
         sound->ui(name);
         for (int i = 0; i < tol::Sound::UI_VOICES; ++i)
-            if (sound->ui_voice(i)->is_playing() && sound->ui_voice(i)->playback_position() == 0.0) return true;
+            if (sound->ui_voice(i)->is_playing() && sound->ui_voice(i)->playback_position() == 0.0)
+                return true;
         return false;
     }
     bool world_plays(const std::function<void()>& play) {
@@ -182,17 +185,20 @@ protected:
 TEST_F(PackagedServiceTest, EveryNameTheGameUsesPlays) {
     eng::LogCapture log;
     const char* ui_names[] = {
-        "click", "hover", "tab", "open", "close", "error", "notify", "whisper", "talk", "levelup", "quest_step",
-        "quest_done", "quest_chain", "pvp_on", "pvp_off", "portal", "coin", "pickup", "hurt", "death", "respawn",
-        "equip_weapon", "equip_acc", "equip_armor", "unequip", "reroll", "salvage", "claim", "buy", "cbag",
-        "market_list", "shard", "vip", "pass_tier", "milestone", "forge_ok", "forge_glow", "forge_max", "forge_fail",
-        "pet_summon", "pet_dismiss", "mount_cast", "mount_up", "mount_down", "trade_done", "event_open", "victory",
-        "defeat", "war_start", "war_phase", "capture_ok", "capture_lost", "boss_alert"};
+        "click",        "hover",      "tab",          "open",       "close",      "error",       "notify",
+        "whisper",      "talk",       "levelup",      "quest_step", "quest_done", "quest_chain", "pvp_on",
+        "pvp_off",      "portal",     "coin",         "pickup",     "hurt",       "death",       "respawn",
+        "equip_weapon", "equip_acc",  "equip_armor",  "unequip",    "reroll",     "salvage",     "claim",
+        "buy",          "cbag",       "market_list",  "shard",      "vip",        "pass_tier",   "milestone",
+        "forge_ok",     "forge_glow", "forge_max",    "forge_fail", "pet_summon", "pet_dismiss", "mount_cast",
+        "mount_up",     "mount_down", "trade_done",   "event_open", "victory",    "defeat",      "war_start",
+        "war_phase",    "capture_ok", "capture_lost", "boss_alert"};
     for (const char* n : ui_names)
         EXPECT_TRUE(ui_plays(n)) << n;
     EXPECT_FALSE(eng::jhas(eng::jget(sound->audio_map(), "sfx"), "click")) << "interface names are in ui";
 
-    std::vector<std::string> world = {"hit", "crit", "mob_death", "boss_death", "mob_bite", "mob_shot", "stun"};
+    std::vector<std::string> world = {"hit",      "crit",     "mob_death", "boss_death",
+                                      "mob_bite", "mob_shot", "stun"};
     for (const std::string& c : class_ids())
         world.push_back("atk_" + c);
     for (const std::string& n : world)
@@ -217,7 +223,7 @@ TEST_F(PackagedServiceTest, EveryNameTheGameUsesPlays) {
     ASSERT_NE(sound->loop_player("mount"), nullptr);
     EXPECT_TRUE(sound->loop_player("mount")->is_playing());
 
-    const char* maps[] = {"asterra", "virelia", "aurelia", "ferrune", "nivora",
+    const char* maps[] = {"asterra",  "virelia", "aurelia",  "ferrune",   "nivora",
                           "thalassa", "umbrael", "crucible", "arena_ring"};
     for (const char* m : maps) {
         sound->music(m);
@@ -240,7 +246,8 @@ TEST_F(PackagedServiceTest, EveryPackagedMapHasMusicAndAmbience) {
     for (const std::string& name : eng::Content::list_dir("data")) {
         std::smatch m;
         static const std::regex layout(R"(^map_([a-z0-9_]+)\.json$)");
-        if (!std::regex_match(name, m, layout) || m[1].str().find("_walk") != std::string::npos) continue;
+        static const std::regex optional(R"(_(dressing|kit|detail|walk)$)");
+        if (!std::regex_match(name, m, layout) || std::regex_search(m[1].str(), optional)) continue;
         const std::string id = m[1];
         if (!eng::Content::exists("data/map_" + id + ".json")) continue;
         ++maps;
@@ -273,7 +280,8 @@ std::vector<std::string> names_in_first_argument(const std::string& text, std::s
             before = '"';
             continue;
         }
-        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == '(' || c == '[' || c == '{')
+            ++depth;
         else if (c == ')' || c == ']' || c == '}') {
             if (depth-- == 0) break;
         } else if (c == ',' && depth == 0)
@@ -290,7 +298,8 @@ TEST(PackagedSounds, EveryNameTheCodePassesIsInTheMap) {
     const eng::Json map = packaged_map();
     const std::filesystem::path src = source_dir();
     ASSERT_TRUE(std::filesystem::exists(src / "src"));
-    static const std::regex call(R"re((->|\.|[^A-Za-z0-9_.>])(ui|ui_later|at|loop|music|ambience|skill|sound_at)\s*\()re");
+    static const std::regex call(
+        R"re((->|\.|[^A-Za-z0-9_.>])(ui|ui_later|at|loop|music|ambience|skill|sound_at)\s*\()re");
     struct Use {
         std::string file, fn, name;
     };
@@ -304,25 +313,36 @@ TEST(PackagedSounds, EveryNameTheCodePassesIsInTheMap) {
         const std::string text = ss.str();
         const bool own = e.path().filename() == "sound.cpp" && e.path().parent_path().filename() == "audio";
         const bool uses_sound = own || text.find("/sound.hpp\"") != std::string::npos;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator();
+             ++it) {
             const std::smatch& m = *it;
             std::string fn = m[2];
-            if (fn == "sound_at") fn = "at";
-            else if (!uses_sound || (m[1] == "." && fn == "at")) continue; // `.at(` reads maps and JSON
+            if (fn == "sound_at")
+                fn = "at";
+            else if (!uses_sound || (m[1] == "." && fn == "at"))
+                continue; // `.at(` reads maps and JSON
             const std::size_t open = static_cast<std::size_t>(m.position(0) + m.length(0) - 1);
             for (const std::string& name : names_in_first_argument(text, open))
                 if (!name.empty()) uses.push_back({e.path().filename().string(), fn, name}); // "": no track
         }
     }
-    const auto in = [&](const char* sec, const std::string& key) { return eng::jhas(eng::jget(map, sec), key); };
+    const auto in = [&](const char* sec, const std::string& key) {
+        return eng::jhas(eng::jget(map, sec), key);
+    };
     for (const Use& u : uses) {
         bool found = false;
-        if (u.fn == "ui" || u.fn == "ui_later") found = in("ui", u.name) || in("sfx", u.name);
-        else if (u.fn == "at") found = in("sfx", u.name) || in("ui", u.name) || in("skills", u.name);
-        else if (u.fn == "loop") found = in("loops", u.name);
-        else if (u.fn == "music") found = in("music", u.name);
-        else if (u.fn == "ambience") found = in("ambience", u.name);
-        else if (u.fn == "skill") found = in("skills", u.name) || eng::jhas(eng::jget(map, "skill_fallback"), "class");
+        if (u.fn == "ui" || u.fn == "ui_later")
+            found = in("ui", u.name) || in("sfx", u.name);
+        else if (u.fn == "at")
+            found = in("sfx", u.name) || in("ui", u.name) || in("skills", u.name);
+        else if (u.fn == "loop")
+            found = in("loops", u.name);
+        else if (u.fn == "music")
+            found = in("music", u.name);
+        else if (u.fn == "ambience")
+            found = in("ambience", u.name);
+        else if (u.fn == "skill")
+            found = in("skills", u.name) || eng::jhas(eng::jget(map, "skill_fallback"), "class");
         EXPECT_TRUE(found) << u.file << ": " << u.fn << "(\"" << u.name << "\")";
     }
     const auto saw = [&](const std::string& name) {

@@ -21,6 +21,8 @@ namespace tol::testing {
 class MapFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Only the fixture's own models: the build's generated ones would shadow them.
+        eng::Content::clear_overlays();
         eng::Content::add_overlay(dir.str());
         eng::ModelImport::clear_cache();
         eng::Texture3D::clear_cache();

@@ -225,10 +225,12 @@ TEST_F(WorldLook, FadingMaterialsGetTheHeroPositionWhenItMoves) {
     hero->add_to_group("player");
     hero->set_position({240, 0});
     auto m = unlit();
+    // Shared outline materials of maps built earlier in the run stay registered.
+    const int before = World3DView::fade_count();
     World3DView::register_fade(nullptr);
     World3DView::register_fade(m);
     World3DView::register_fade(m);
-    EXPECT_EQ(World3DView::fade_count(), 1);
+    EXPECT_EQ(World3DView::fade_count(), before + 1);
     view->_update_fade();
     EXPECT_EQ(m->uniform_as<glm::vec3>("hero_pos"), glm::vec3(10, 1, 0));
     // Less than 0.02 m: nothing sent.
@@ -240,7 +242,7 @@ TEST_F(WorldLook, FadingMaterialsGetTheHeroPositionWhenItMoves) {
     EXPECT_NEAR(m->uniform_as<glm::vec3>("hero_pos").x, 11.0f, 1e-4f);
     m.reset();
     view->_update_fade();
-    EXPECT_EQ(World3DView::fade_count(), 0);
+    EXPECT_EQ(World3DView::fade_count(), before);
 }
 
 } // namespace

@@ -1,0 +1,193 @@
+// NetWorld: the online world of one scene load. It owns the connection,
+// keeps it alive with a fixed reconnect schedule, sends the hero's moves and
+// pick-ups, mirrors what the server says about the own hero, and is the one
+// object the rest of the game sends its requests through (one sender per
+// request; payloads from ClientPayloads).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/canvas/node_2d.hpp"
+#include "engine/core/future.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/signal.hpp"
+#include "engine/core/task.hpp"
+
+namespace tol {
+
+class FxLabel;
+class Game;
+class NetClient;
+class Quests;
+struct PlayerView;
+
+class NetWorld : public eng::Node {
+  public:
+    static constexpr std::array<double, 8> RECONNECT_DELAYS{1, 2, 3, 5, 8, 10, 15, 20};
+    static constexpr float PICKUP_RANGE = 30.0f;
+    static constexpr double PET_OOC_AFTER = 5.0;
+    static constexpr double SNAPSHOT_SILENCE = 4.0;
+    static constexpr double MOVE_EVERY = 0.1;
+    static constexpr double PICKUP_REPEAT = 0.5;
+    static constexpr float RESYNC_DIST = 160.0f;
+    static constexpr double ARENA_JOIN_AFTER = 2.0;
+
+    NetWorld();
+    ~NetWorld() override;
+
+    // Set by the scene root before the node enters the tree.
+    Game* game = nullptr;
+    std::string user_name;
+    bool device_login = false;
+
+    eng::Handle<NetClient> net;
+    eng::Handle<Quests> quests;
+
+    // The latest own hero record ({} until one arrives) and its bag.
+    eng::Json hero = eng::Json::object();
+    eng::Json bag = eng::Json::array();
+    eng::Json trade = eng::Json::object();
+    eng::Json party = eng::Json::object();
+    std::string pending_trade_to;
+    // The last potion answer with `_at`, its arrival on the millisecond clock ({} before one).
+    eng::Json potion = eng::Json::object();
+    // Seconds (millisecond clock) until which the last victim may be taunted, and its name.
+    double taunt_until = 0.0;
+    std::string taunt_victim;
+    eng::Json arena_result = eng::Json::object();
+    // Replicated nodes by id; the replication fills them.
+    std::map<std::string, eng::Handle<eng::Node2D>> players, enemies, loots, pets;
+    bool my_pvp = false;
+    std::string my_team;
+
+    eng::Signal<> bag_changed;
+    eng::Signal<const eng::Json&> trade_changed;
+    eng::Signal<const eng::Json&> party_changed;
+    eng::Signal<const std::string&, const std::string&> party_invited;
+    eng::Signal<const eng::Json&> pets_changed;
+    eng::Signal<std::int64_t, const eng::Json&> econ_changed;
+    eng::Signal<> arena_changed;
+    eng::Signal<const eng::Json&> pvp_shop_changed;
+    eng::Signal<const eng::Json&> rival_changed;
+    eng::Signal<> potion_changed;
+    eng::Signal<> blocks_changed;
+
+    // Queries. The HUD's reads are virtual, so that its tests can stand a
+    // recording world in.
+    virtual bool is_online() const;
+    std::string my_uid() const;
+    virtual bool in_arena() const;
+    bool is_reconnecting() const { return _reconnect_try != -1; }
+    // "<zone> · Ch <n>".
+    virtual std::string zone_text() const;
+    // Seconds of potion cooldown left: 0 without a potion record.
+    virtual double potion_cd_left() const;
+    // The count over the bag's potions, of one potion id when given.
+    virtual int potion_count(const std::string& pid = "") const;
+    static std::string zone_name(const std::string& map_id);
+    // Refusals whose text says that trying again cannot help.
+    static bool is_final_failure(const std::string& text);
+
+    // Lifecycle.
+    void connect_now();
+    void shutdown();
+
+    // Senders; each is dropped while the match is not joined.
+    void local_attack(eng::Node* target);
+    void local_skill(const std::string& id, glm::vec2 aim = {1.0f, 0.0f});
+    void send_pvp(bool on);
+    void send_talk(const std::string& npc);
+    void send_collect(std::int64_t k);
+    void send_class(const std::string& cls);
+    void send_look(const std::string& race, bool helm);
+    void send_forge(const std::string& slot = "weapon");
+    void send_equip(const std::string& item_id);
+    void send_unequip(const std::string& slot);
+    void send_salvage(const std::string& item_id);
+    void send_auto_salvage(int mode);
+    void send_reroll(const std::string& item_id, const std::string& slot, int idx);
+    void request_trade(const std::string& uid);
+    void respond_trade(const std::string& from_uid, bool ok);
+    void offer_trade(std::int64_t credits, const std::vector<std::string>& item_ids);
+    void lock_trade();
+    void confirm_trade();
+    void cancel_trade();
+    void send_chat(const std::string& ch, const std::string& text, const std::string& to = "");
+    virtual void rival_send(const eng::Json& d);
+    virtual void potion_send(const eng::Json& d, bool manual = false);
+    void mod_list();
+    void block_player(const std::string& uid, const std::string& hero_name = "");
+    void unblock_player(const std::string& uid);
+    void report_player(const std::string& uid, const std::string& hero_name, const std::string& reason,
+                       const std::string& text, const std::vector<std::string>& lines);
+    void party_invite_uid(const std::string& uid);
+    void party_invite_name(const std::string& hero_name);
+    void party_respond(bool ok);
+    void party_leave();
+    void party_kick(const std::string& uid);
+    void party_lead(const std::string& uid);
+    void pet_summon(const std::string& pet_id);
+    void pet_dismiss();
+    void pet_mode(const std::string& mode);
+    void pet_cmd(const eng::Json& d);
+    void pet_merge(const std::string& target_id, const std::vector<std::string>& with_ids,
+                   std::int64_t cores = 0);
+    void pet_learn(const std::string& pet_id, const std::string& book);
+    void send_econ(std::int64_t op, const eng::Json& d);
+
+    // The socket RPC "arena_queue": the answer object, {"_err": text} on an
+    // error or when not connected, {} for an answer that is no object.
+    eng::Future<eng::Json> arena_rpc(const eng::Json& d);
+
+    // The own hero was in combat now (attacks, skills, hits dealt and taken).
+    void stamp_combat();
+    // The pet's out-of-combat speed bonus (set from the pet roster).
+    void set_pet_ooc(double bonus) { _pet_ooc = bonus; }
+
+    // Internal state, read by tests.
+    int _reconnect_try = -1;
+    double _reconnect_t = 0.0;
+    bool _joined = false;
+    bool _have_spawn = false;
+    double _last_snap = 0.0;
+    double _move_t = 0.0;
+    std::map<std::string, double> _pickup_sent;
+    double _combat_t = -100.0;
+    double _pet_ooc = 0.0;
+    bool _arena_auto = false;
+    bool _potion_manual = false;
+    eng::Handle<FxLabel> _name_label;
+    std::string _snap_match;
+    std::map<std::string, std::string> _sid_uid;
+    std::map<std::string, eng::Json> _cp;
+
+    void _enter_tree() override;
+    void _process(double delta) override;
+
+  private:
+    static double now();
+    void send(std::int64_t op, const eng::Json& data);
+    void clear_world();
+    void on_joined();
+    void on_failed(const std::string& text);
+    void on_disconnected();
+    void lose(const std::string& reason);
+    void schedule_reconnect(const std::string& reason);
+    void give_up(const std::string& text);
+    void on_received(std::int64_t op, const eng::Json& data);
+    void on_snapshot(const eng::Json& d);
+    void update_own_hero(const PlayerView& entry);
+    void put_name_label();
+    void move_step(double delta);
+    void pickup_step();
+    eng::Task run_arena_rpc(eng::Promise<eng::Json> p, std::string payload);
+};
+
+} // namespace tol

@@ -1,0 +1,149 @@
+// The tolmeric binary online against the local test server program on a
+// free loopback port: it joins, wishes its look, sends moves every 0.1 s,
+// rides out a restart of the server on the same port and moves again.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/core/json.hpp"
+#include "support/game_binary.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The server key the game reads from its packaged server.json.
+std::string packaged_key() {
+    const char* root = std::getenv("TOL_CONTENT_ROOT");
+    return eng::jstr(eng::json_parse(slurp(fs::path(root ? root : "content") / "data" / "server.json")),
+                     "key");
+}
+
+// The test server program with its event log in a file.
+class ServerProcess {
+  public:
+    ServerProcess(const fs::path& log, int port) : _log(log) {
+        const std::string key = packaged_key();
+        const char* build = std::getenv("TOL_BUILD_DIR");
+        const std::string bin = std::string(build ? build : ".") + "/tools/test_server/tol_test_server";
+        _pid = ::fork();
+        if (_pid == 0) {
+            FILE* out = std::freopen(log.c_str(), "w", stdout);
+            if (!out) ::_exit(127);
+            // Through the environment, out of the process list.
+            ::setenv("TOL_SERVER_KEY", key.c_str(), 1);
+            const std::string p = "--port=" + std::to_string(port);
+            ::execl(bin.c_str(), bin.c_str(), "--log", p.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~ServerProcess() { stop(); }
+    // The port it listens on, 0 when it did not start within 5 s.
+    int wait_listening() {
+        const std::regex re(R"(listening (\d+))");
+        for (int i = 0; i < 500; ++i) {
+            std::smatch m;
+            const std::string text = slurp(_log);
+            if (std::regex_search(text, m, re)) return std::stoi(m[1]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
+    bool wait_for(const std::string& part, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
+            if (slurp(_log).find(part) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void stop() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGTERM);
+        int st = 0;
+        ::waitpid(_pid, &st, 0);
+        _pid = -1;
+    }
+    std::string log() const { return slurp(_log); }
+
+  private:
+    fs::path _log;
+    pid_t _pid = -1;
+};
+
+// The move lines of a server log.
+std::vector<std::string> moves(const std::string& log) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("recv ") && line.find(" 1 {") != std::string::npos) out.push_back(line);
+    return out;
+}
+
+TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
+    const fs::path dir = fs::temp_directory_path() / ("tol_e2e_online_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "user");
+    ServerProcess first(dir / "server1.log", 0);
+    const int port = first.wait_listening();
+    ASSERT_GT(port, 0) << first.log();
+
+    const fs::path shot = dir / "online.png";
+    auto game = std::async(std::launch::async, [&] {
+        return eng::test::run_game("--server=127.0.0.1:" + std::to_string(port) +
+                                       " --user=alice --race=zyra --shot='" + shot.string() +
+                                       "' --shot-delay=30",
+                                   dir / "user");
+    });
+    ASSERT_TRUE(first.wait_for("enter ", 20.0)) << first.log();
+    ASSERT_TRUE(first.wait_for("recv ", 5.0));
+    // Two seconds of play: about twenty moves.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::string log1 = first.log();
+    first.stop();
+    // Back on the same port after two seconds: between the first try (at 1 s,
+    // which fails) and the second (at 3 s).
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ServerProcess second(dir / "server2.log", port);
+    ASSERT_EQ(second.wait_listening(), port) << second.log();
+    ASSERT_TRUE(second.wait_for("enter ", 15.0)) << second.log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string log2 = second.log();
+
+    eng::test::RunResult r = game.get();
+    second.stop();
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\[net\] joined \S+ channel 1 match \S+ as alice)")))
+        << r.output;
+    EXPECT_NE(log1.find("rpc "), std::string::npos);
+    EXPECT_TRUE(std::regex_search(log1, std::regex(R"(recv \S+ 6 \{"race":"zyra"\})"))) << log1;
+    const std::vector<std::string> before = moves(log1);
+    EXPECT_GE(before.size(), 15u) << log1;
+    EXPECT_NE(r.output.find("[net] reconnect 1 in 1 s ("), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[net] reconnect 2 in 2 s (Login failed: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[net] reconnected after 2 tries"), std::string::npos) << r.output;
+    EXPECT_GE(moves(log2).size(), 5u) << log2;
+    fs::remove_all(dir);
+}
+
+} // namespace
