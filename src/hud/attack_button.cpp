@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "scene/hero.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "ui/painted_icons.hpp"
 
 namespace tol {

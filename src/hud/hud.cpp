@@ -31,7 +31,7 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "standin/chat_box.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/map_builder.hpp"
 

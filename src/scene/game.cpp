@@ -26,7 +26,7 @@
 #include "standin/minimap.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "standin/pet_view.hpp"
 #include "standin/radar.hpp"
 #include "ui/ui_manager.hpp"

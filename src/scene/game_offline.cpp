@@ -18,7 +18,7 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "ui/ui_theme.hpp"
 #include "world/map_builder.hpp"
 

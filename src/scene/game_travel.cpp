@@ -15,7 +15,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 

@@ -9,12 +9,12 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
+#include "figures/appearance.hpp"
+#include "figures/paper_doll.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "scene/fx.hpp"
-#include "standin/appearance.hpp"
-#include "standin/paper_doll.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
@@ -40,7 +40,9 @@ glm::vec2 ground_dir(glm::vec2 d) {
 
 const float Hero::SY = static_cast<float>(World3DView::SIN_ELEV);
 
-Hero::Hero(Game* g) : eng::Node2D("Hero"), game(g) { set_class("blade"); }
+Hero::Hero(Game* g) : eng::Node2D("Hero"), game(g) {
+    set_class("blade");
+}
 
 void Hero::_enter_tree() {
     eng::Node2D::_enter_tree();
@@ -65,7 +67,9 @@ void Hero::_ready() {
 
 // ---- state ----
 
-bool Hero::unarmed() const { return doll && doll->unarmed; }
+bool Hero::unarmed() const {
+    return doll && doll->unarmed;
+}
 
 double Hero::gear_stat(const std::string& key) const {
     if (!doll) return 0.0;
@@ -90,7 +94,9 @@ void Hero::set_class(const std::string& c) {
     }
 }
 
-std::string Hero::class_color() const { return eng::jstr(cdef, "color", "#5ee7ff"); }
+std::string Hero::class_color() const {
+    return eng::jstr(cdef, "color", "#5ee7ff");
+}
 
 void Hero::refresh_max_hp() {
     const double f = max_hp > 0.0 ? hp / max_hp : 1.0;
@@ -125,7 +131,9 @@ double Hero::buff_value(const std::string& key) const {
 
 // ---- targeting ----
 
-bool Hero::is_dead(const eng::Node* n) { return n && n->get_meta_as<bool>("dead", false); }
+bool Hero::is_dead(const eng::Node* n) {
+    return n && n->get_meta_as<bool>("dead", false);
+}
 
 void Hero::lock_target(eng::Node2D* n) {
     locked = n;
@@ -148,7 +156,9 @@ bool Hero::locked_ok() {
     return true;
 }
 
-eng::Node2D* Hero::nearest_enemy(float max_dist) { return nearest_enemy(max_dist, global_position()); }
+eng::Node2D* Hero::nearest_enemy(float max_dist) {
+    return nearest_enemy(max_dist, global_position());
+}
 
 eng::Node2D* Hero::nearest_enemy(float max_dist, glm::vec2 from) {
     if (locked_ok()) {
@@ -196,8 +206,10 @@ void Hero::set_auto_hunt(bool on) {
     auto_hunt = on;
     _hunt_home = global_position();
     _hunt_t = 0.0;
-    if (on) say("Auto hunt ON", eng::Color::from_hex("ffd166"));
-    else say("Auto hunt OFF", GREY_BLUE);
+    if (on)
+        say("Auto hunt ON", eng::Color::from_hex("ffd166"));
+    else
+        say("Auto hunt OFF", GREY_BLUE);
 }
 
 eng::Node2D* Hero::hunt_pick() const {
@@ -249,8 +261,10 @@ glm::vec2 Hero::key_vector() const {
     if (eng::Input::text_focus()) return glm::vec2(0.0f);
     using eng::Input;
     using eng::Key;
-    glm::vec2 k(static_cast<float>(Input::is_key_pressed(Key::D)) - static_cast<float>(Input::is_key_pressed(Key::A)),
-                static_cast<float>(Input::is_key_pressed(Key::S)) - static_cast<float>(Input::is_key_pressed(Key::W)));
+    glm::vec2 k(static_cast<float>(Input::is_key_pressed(Key::D)) -
+                    static_cast<float>(Input::is_key_pressed(Key::A)),
+                static_cast<float>(Input::is_key_pressed(Key::S)) -
+                    static_cast<float>(Input::is_key_pressed(Key::W)));
     return k;
 }
 
@@ -266,8 +280,7 @@ glm::vec2 Hero::chase_step() const {
     const glm::vec2 d = l->global_position() - global_position();
     if (is_dead(l) || !listed || glm::length(d) > LOCK_DROP) return glm::vec2(0.0f);
     double stop = attack_range * 0.85;
-    if (!_wait_skill.empty())
-        stop = std::min(stop, 0.9 * skill_reach(ClassData::skill(cls, _wait_skill)));
+    if (!_wait_skill.empty()) stop = std::min(stop, 0.9 * skill_reach(ClassData::skill(cls, _wait_skill)));
     if (glm::length(d) > stop) return ground_dir(d);
     return glm::vec2(0.0f);
 }
@@ -278,7 +291,8 @@ glm::vec2 Hero::test_mode_input(glm::vec2 v) const {
     const double a = ms * 0.0007;
     v = glm::vec2(static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))) * 0.5f;
     if (walk_test) {
-        static const glm::vec2 LEGS[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        static const glm::vec2 LEGS[8] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                          {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
         const int leg = static_cast<int>(static_cast<long long>(ms / 1500.0) % 8);
         v = glm::normalize(LEGS[leg]);
     }
@@ -366,7 +380,8 @@ void Hero::_process(double delta) {
     hp = std::min(max_hp, hp + (BASE_REGEN + gear_stat("regen")) * delta);
 
     // 6. Timers.
-    for (auto& [id, left] : cd) left = std::max(0.0, left - delta);
+    for (auto& [id, left] : cd)
+        left = std::max(0.0, left - delta);
     if (buff_t > 0.0) buff_t -= delta;
     _invuln_t -= delta;
     _atk_t -= delta;
@@ -384,7 +399,13 @@ void Hero::_process(double delta) {
     }
 
     // 8. The figure turns.
-    if (PaperDoll* d = doll.get()) d->face(_face_vec);
+    if (PaperDoll* d = doll.get()) {
+        if (d->has_face())
+            d->face(_face_vec);
+        else
+            d->set_scale({static_cast<float>(_facing), 1.0f});
+        d->animate(glm::length(_vel) > 1.0f && _dash_t <= 0.0, delta);
+    }
 
     // 10.-14.
     if (auto_hunt) hunt_step(delta);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/rng.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -16,7 +17,7 @@
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
 #include "scene/slash.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "audio/sound.hpp"
 
 namespace tol {
@@ -189,7 +190,10 @@ void Hero::auto_attack(eng::Node2D* target) {
     if (!target) return;
     const int step = combo_step();
     PaperDoll* d = doll.get();
-    if (d) d->swing(step);
+    if (d && d->has_action())
+        d->swing(step);
+    else if (d)
+        d->swing();
     const glm::vec2 me = global_position();
     sound_at("atk_" + cls, me);
     const glm::vec2 dir = unit(target->global_position() - me);
@@ -283,6 +287,12 @@ void Hero::use_skill_id(const std::string& id) {
     const glm::vec2 aim = aim_dir();
     NetWorld* n = net.get();
     if (n) n->local_skill(id, aim);
+    if (PaperDoll* d = doll.get()) {
+        if (d->has_action())
+            d->action(skill_action(sk));
+        else
+            d->swing();
+    }
     run_skill(sk, aim, n == nullptr);
 }
 

@@ -17,10 +17,6 @@ namespace tol {
 const std::map<std::string, std::pair<std::string, std::string>> PaintedIcons::WEAPON_ICON{
     {"sword_shield", {"sword_plasma", "shield_bulwark"}}, {"staff_medic", {"staff_arc", ""}}};
 
-const std::map<std::string, PaintedIcons::Recolour> PaintedIcons::RACE_RECOLOUR{
-    {"zyra", {-0.3f, 0.5f, eng::Color::from_hex("6e4c8e")}},
-    {"solari", {-0.06f, 0.9f, eng::Color::from_hex("f1ecdd")}}};
-
 std::string PaintedIcons::view_race = "terran";
 std::string PaintedIcons::view_weapon;
 
@@ -49,8 +45,8 @@ PaintedIcons::TextureRef PaintedIcons::load(const std::string& rel, const std::s
     ++g_lookups;
     if (eng::Content::exists(rel)) {
         eng::Image img = eng::load_image_content(rel);
-        auto rc = RACE_RECOLOUR.find(race);
-        if (!img.empty() && rc != RACE_RECOLOUR.end()) img = recolour(img, rc->second);
+        auto rc = Appearance::RACE_RECOLOUR.find(race);
+        if (!img.empty() && rc != Appearance::RACE_RECOLOUR.end()) img = recolour(img, rc->second);
         if (!img.empty()) {
             tex = eng::Texture::from_image(std::move(img));
             tex->set_path(rel);

@@ -11,6 +11,7 @@
 #include "engine/canvas/rect2.hpp"
 #include "engine/core/color.hpp"
 #include "engine/io/image.hpp"
+#include "figures/appearance.hpp"
 #include "rules/item_records.hpp"
 
 namespace eng {
@@ -33,14 +34,6 @@ class PaintedIcons {
     // Weapon family -> main picture id, off-hand picture id ("" = none);
     // any other family is its own main picture.
     static const std::map<std::string, std::pair<std::string, std::string>> WEAPON_ICON;
-
-    struct Recolour {
-        float hue = 0.0f;  // fraction of a full turn
-        float lift = 0.0f; // 0..1
-        eng::Color lift_col;
-    };
-    // The figures' race recolour values; terran has none.
-    static const std::map<std::string, Recolour> RACE_RECOLOUR;
 
     // The race and weapon family the interface is showing.
     static std::string view_race;

@@ -22,7 +22,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "standin/placeholder_window.hpp"
 #include "ui/menu_bar.hpp"
 #include "ui/item_tooltip.hpp"

@@ -15,7 +15,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "standin/graphics.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_settings.hpp"
 #include "ui/ui_window.hpp"

@@ -19,7 +19,7 @@
 #include "engine/ui/style_box_texture.hpp"
 #include "rules/class_data.hpp"
 #include "scene/launch.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "ui/potion_catalog.hpp"
 
 namespace tol {

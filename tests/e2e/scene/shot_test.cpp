@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using eng::test::RunResult;
 using eng::test::run_game;
+using eng::test::RunResult;
 
 class ShotRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tol_e2e_shot_" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -54,14 +54,14 @@ TEST_F(ShotRun, OfflineShotShowsGroundDecorationAndHero) {
     ASSERT_GE(img.width, 320);
     ASSERT_GE(img.height, 240);
 
-    // The hero stands at the centre of the view: its body is the terran orange.
+    // The hero stands at the centre of the view: its tier-1 blade glows cyan.
     int hero = 0;
     for (int y = img.height / 2 - 60; y < img.height / 2 + 10; ++y)
         for (int x = img.width / 2 - 20; x < img.width / 2 + 20; ++x) {
             Rgb c = at(img, x, y);
-            hero += c.r > 180 && c.g > 90 && c.g < 150 && c.b < 80;
+            hero += c.r > 80 && c.g > 200 && c.b > 200;
         }
-    EXPECT_GT(hero, 100);
+    EXPECT_GT(hero, 30);
 
     // The ground tile fills the view: muted, never the black clear colour.
     int ground = 0, crystal = 0, total = 0;

@@ -9,7 +9,7 @@
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 
 namespace tol::testing {
 

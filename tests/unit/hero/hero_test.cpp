@@ -1,15 +1,13 @@
 // Hero: ground movement, bounds, the lock rules, routes, auto-hunt, regeneration and class state.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <set>
 
 #include "actor_fixture.hpp"
-#include "engine/io/content.hpp"
 #include "engine/ui/label.hpp"
+#include "figures/appearance.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
-#include "support/temp_dir.hpp"
 #include "world/map_builder.hpp"
 
 using eng::Key;
@@ -381,26 +379,23 @@ TEST(HeroState, ClassSwitchShowsTheClassWeaponTheRaceHas) {
             EXPECT_EQ(a.hero->doll->weapon_model, c.shown) << c.race << " " << c.cls;
         }
     };
+    // A fake file index stands for the packaged models.
+    std::set<std::string> files;
+    tol::Appearance::set_probe([&files](const std::string& p) { return files.contains(p); });
     // No weapon models packaged: fists for knuckles, the plasma sword for the rest.
     check({{"terran", "blade", "brawler", ""},
            {"terran", "psiblade", "greatsword", "sword_plasma"},
            {"zyra", "gunner", "rifle", "sword_plasma"}});
 
     // Models borrowed from the terran folder, tier art and a bundle's hand weapon.
-    eng::test::TempDir dir;
-    for (const char* f :
-         {"models/terran/weapons/katana_psi_t1.glb", "models/terran/weapons/sword_plasma.gltf",
-          "models/solari/weapons/knuckles_plasma.glb"}) {
-        std::filesystem::create_directories((std::filesystem::path(dir.path) / f).parent_path());
-        std::ofstream(std::filesystem::path(dir.path) / f) << "x";
-    }
-    eng::Content::add_overlay(dir.path);
+    files = {"models/terran/weapons/katana_psi_t1.glb", "models/terran/weapons/sword_plasma.gltf",
+             "models/solari/weapons/knuckles_plasma.glb"};
     check({{"zyra", "psiblade", "greatsword", "katana_psi"},
            {"terran", "guardian", "shield", "sword_shield"},
            {"solari", "blade", "brawler", "knuckles_plasma"},
            {"terran", "blade", "brawler", ""},
            {"terran", "medic", "magic", "sword_plasma"}});
-    eng::Content::reset_to_defaults();
+    tol::Appearance::set_probe(nullptr);
 }
 
 TEST(HeroState, BarSlotsStayOnTheShownPage) {

@@ -22,7 +22,7 @@
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "standin/bag_placeholder.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_manager.hpp"

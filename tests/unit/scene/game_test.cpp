@@ -19,7 +19,7 @@
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "scene/scenes.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 

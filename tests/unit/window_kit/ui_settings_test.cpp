@@ -16,7 +16,7 @@
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "standin/graphics.hpp"
-#include "standin/paper_doll.hpp"
+#include "figures/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_settings.hpp"
 
