@@ -71,8 +71,8 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_MapBuild(benchmark::State& state) {
-    fixture();
+// Times builds of one map into a fresh tree; only `build` is on the clock.
+void time_builds(benchmark::State& state, const std::string& id) {
     int circles = 0, batches = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -80,7 +80,7 @@ void BM_MapBuild(benchmark::State& state) {
         auto* view = tree->root()->add<tol::World3DView>();
         auto map = std::make_unique<tol::MapBuilder>();
         state.ResumeTiming();
-        map->build(view, "bench");
+        map->build(view, id);
         state.PauseTiming();
         circles = static_cast<int>(map->circles().size());
         batches = map->batch_meshes;
@@ -90,6 +90,11 @@ void BM_MapBuild(benchmark::State& state) {
     }
     state.counters["circles"] = circles;
     state.counters["batch_meshes"] = batches;
+}
+
+void BM_MapBuild(benchmark::State& state) {
+    fixture();
+    time_builds(state, "bench");
 }
 BENCHMARK(BM_MapBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -155,23 +160,7 @@ void BM_PackagedMapBuild(benchmark::State& state) {
             return;
         }
     }
-    int circles = 0, batches = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto tree = std::make_unique<eng::SceneTree>();
-        auto* view = tree->root()->add<tol::World3DView>();
-        auto map = std::make_unique<tol::MapBuilder>();
-        state.ResumeTiming();
-        map->build(view, id);
-        state.PauseTiming();
-        circles = static_cast<int>(map->circles().size());
-        batches = map->batch_meshes;
-        map.reset();
-        tree.reset();
-        state.ResumeTiming();
-    }
-    state.counters["circles"] = circles;
-    state.counters["batch_meshes"] = batches;
+    time_builds(state, id);
 }
 BENCHMARK(BM_PackagedMapBuild)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
