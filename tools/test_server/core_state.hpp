@@ -6,6 +6,7 @@
 
 #include "engine/core/json.hpp"
 
+#include "tools/test_server/game_state.hpp"
 #include "tools/test_server/transport.hpp"
 
 namespace tsrv {
@@ -63,6 +64,8 @@ struct Core::State {
     std::vector<Envelope> envelopes;
     std::vector<MatchData> match_data;
     std::vector<Joined> joins;
+
+    GameState game; // heroes, market and window calls (game_*.cpp)
 };
 
 } // namespace tsrv
