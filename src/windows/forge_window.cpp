@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/json.hpp"
 #include "engine/core/text.hpp"
@@ -11,8 +12,10 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "figures/paper_doll.hpp"
+#include "scene/arg_list.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
+#include "scene/launch.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_theme.hpp"
 #include "windows/weapon_view.hpp"
@@ -125,6 +128,14 @@ void ForgeWindow::_build(eng::BoxContainer* c) {
     c->add_child(std::move(row));
 
     if (ui) ui->inventory_changed.connect(this, [this] { refresh(); });
+
+    // The look test of the glow bands: offline the weapon starts at that level.
+    const std::string level = arg_value(Launch::args(), "--forge-level=");
+    Hero* h = game ? game->player.get() : nullptr;
+    if (!level.empty() && h && h->doll && !game->online) {
+        h->doll->forge = std::clamp(std::atoi(level.c_str()), 0, MAX_LEVEL);
+        h->doll->refresh();
+    }
 }
 
 int ForgeWindow::tier_of(const std::string& slot) const {
