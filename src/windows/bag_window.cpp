@@ -10,6 +10,7 @@
 #include "engine/ui/grid_container.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
+#include "engine/ui/scroll_container.hpp"
 #include "engine/ui/tab_bar.hpp"
 #include "net/client_ops.hpp"
 #include "net/net_world.hpp"
@@ -108,10 +109,16 @@ void BagWindow::_build(eng::BoxContainer* c) {
 
     auto right = UITheme::vbox(0);
     right->set_custom_minimum_size({156.0f, 0.0f});
+    // A long details text scrolls instead of growing the window.
+    auto scroll = std::make_unique<eng::ScrollContainer>();
+    scroll->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
+    scroll->set_size_flags_vertical(eng::SIZE_EXPAND_FILL);
     auto details = std::make_unique<ItemTooltip>();
     details->fixed_width = DETAILS_WIDTH;
     details->set_size_flags_vertical(eng::SIZE_EXPAND_FILL);
-    _details = right->add_child(std::move(details));
+    details->set_size_flags_horizontal(eng::SIZE_EXPAND_FILL);
+    _details = scroll->add_child(std::move(details));
+    right->add_child(std::move(scroll));
     row->add_child(std::move(right));
     c->add_child(std::move(row));
 
