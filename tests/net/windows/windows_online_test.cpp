@@ -27,6 +27,7 @@
 #include "windows/bag_window.hpp"
 #include "windows/forge_window.hpp"
 #include "windows/market_window.hpp"
+#include "windows/window_calls.hpp"
 
 using eng::Json;
 using tol::Game;
@@ -215,6 +216,22 @@ TEST_F(WindowsOnline, OneAccountListsAnotherBuysAndTheSellerClaims) {
     ASSERT_TRUE(play_until([&] { return market->status()->text() == "Claimed 23 Veviza"; }));
     ASSERT_TRUE(play_until([&] { return shows(market->page_area(), "Ready 0 Q"); }));
     EXPECT_TRUE(market->head()->text().find("1023 Veviza") == 0) << market->head()->text();
+}
+
+TEST_F(WindowsOnline, WindowCallsReadTheScenarioAndCutRefusals) {
+    join("alice");
+    server.set_scenario(R"({"shop_buy": {"error": "Not enough Veviza"}, "monet_info": [1, 2]})");
+    const tol::CallAnswer refused = await(tol::WindowCalls::call(world, "shop_buy", {{"item", "x"}}));
+    EXPECT_EQ(refused.error, "Not enough Veviza");
+    const tol::CallAnswer not_object = await(tol::WindowCalls::call(world, "monet_info"));
+    EXPECT_TRUE(not_object.ok());
+    EXPECT_EQ(not_object.data, Json::object());
+    const tol::CallAnswer channels = await(tol::WindowCalls::call(world, "channel_list", {{"map", "alpha"}}));
+    ASSERT_TRUE(channels.ok()) << channels.error;
+    EXPECT_EQ(eng::jint(channels.data, "max"), 100);
+    EXPECT_EQ(eng::jstr(channels.data, "map"), "alpha");
+    const tol::CallAnswer unknown = await(tol::WindowCalls::call(world, "no_such_call"));
+    EXPECT_FALSE(unknown.ok());
 }
 
 } // namespace
