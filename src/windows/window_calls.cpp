@@ -16,9 +16,8 @@ eng::Task run_call(std::shared_ptr<GameSocket> sock, eng::Promise<CallAnswer> p,
     const RpcResult r = co_await sock->rpc(id, payload);
     CallAnswer a;
     if (r.is_error()) {
+        a.refused = true;
         a.error = WindowCalls::error_text(id, r.error.message);
-        // A refusal without words still has to read as one.
-        if (a.error.empty()) a.error = "Server error";
     } else {
         eng::Json j = eng::json_parse(r.payload);
         if (j.is_object()) a.data = std::move(j);
@@ -32,6 +31,7 @@ eng::Future<CallAnswer> WindowCalls::call(NetWorld* net, const std::string& id, 
     NetClient* c = net ? net->net.get() : nullptr;
     if (!net || !net->is_online() || !c || !c->socket) {
         CallAnswer a;
+        a.refused = true;
         a.error = NOT_CONNECTED;
         return eng::Future<CallAnswer>::ready(std::move(a));
     }

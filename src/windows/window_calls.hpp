@@ -13,9 +13,11 @@ class NetWorld;
 
 struct CallAnswer {
     eng::Json data = eng::Json::object();
-    // The refusal as the player sees it; empty on success.
+    // The call was refused (or could not be made); `error` is its text as
+    // the player sees it, which may be empty.
+    bool refused = false;
     std::string error;
-    bool ok() const { return error.empty(); }
+    bool ok() const { return !refused; }
 };
 
 class WindowCalls {
