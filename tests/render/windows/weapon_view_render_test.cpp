@@ -17,7 +17,7 @@ namespace {
 
 constexpr int W = 160, H = 160, SIZE = 150;
 
-class WeaponViewRender : public eng::test::OffscreenRenderTest<W, H, 10> {
+class WeaponView : public eng::test::OffscreenRenderTest<W, H, 10> {
   protected:
     // The view at that level, drawn with its clock at 0.
     eng::Image draw(int level) {
@@ -60,7 +60,7 @@ class WeaponViewRender : public eng::test::OffscreenRenderTest<W, H, 10> {
     tol::WeaponView* _view = nullptr;
 };
 
-TEST_F(WeaponViewRender, GlowSparksAndMotesByLevel) {
+TEST_F(WeaponView, GlowSparksAndMotesByLevel) {
     const eng::Image plain = draw(0);
     const eng::Image blue = draw(7);
     const eng::Image nine = draw(9);
