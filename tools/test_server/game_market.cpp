@@ -51,6 +51,15 @@ bool settled(const GameState& g, const Listing& l, double now) {
     return g.settle_now || now >= l.sold_at + SETTLE;
 }
 
+// The allowed price range of an item: around ten Veviza a tier, a
+// hundredth of a Credit Bag's credits.
+std::pair<long long, long long> price_range(const Json& it) {
+    const long long base = eng::jstr(it, "slot") == "cbag"
+                               ? std::max<long long>(1, eng::jint(it, "n", 0) / 100)
+                               : 10 * std::max<long long>(1, eng::jint(it, "tier", 1));
+    return {std::max(1LL, base / 2), base * 10};
+}
+
 Json result(const std::string& a, bool ok, const std::string& t) {
     return Json{{"a", a}, {"ok", ok}, {"t", t}};
 }
@@ -65,7 +74,8 @@ Json act(GameState& g, const Account& a, HeroState& h, const Json& d, double now
         if (it == h.bag.end()) return result(what, false, "That item is not in your bag");
         if (bound(*it) || eng::jstr(*it, "slot") == "stone")
             return result(what, false, "Bound items cannot be sold");
-        if (price < 1 || price > 1000000) return result(what, false, "Price out of range");
+        const auto [lo, hi] = price_range(*it);
+        if (price < lo || price > hi) return result(what, false, "Price out of range");
         if (h.credits < FEE) return result(what, false, "Listing needs 200 credits");
         h.credits -= FEE;
         Listing l;
@@ -158,11 +168,8 @@ Json query(GameState& g, const Account& a, HeroState& h, const Json& d, double n
         Json it = Json::object();
         for (const Json& x : h.bag)
             if (eng::jstr(x, "id") == id) it = x;
-        const long long base = eng::jstr(it, "slot") == "cbag"
-                                   ? eng::jint(it, "n", 0) / 100
-                                   : 10 * std::max<long long>(1, eng::jint(it, "tier", 1));
-        return Json{
-            {"a", "info"}, {"id", id}, {"lo", std::max(1LL, base / 2)}, {"hi", base * 10}, {"med", base}};
+        const auto [lo, hi] = price_range(it);
+        return Json{{"a", "info"}, {"id", id}, {"lo", lo}, {"hi", hi}, {"med", std::min(hi, lo * 2)}};
     }
     if (what == "info") return market_terms();
     if (what == "search") {
