@@ -95,12 +95,18 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
     std::string upper = eng::net::sha256_hex(v3);
     for (auto& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    struct Row {
-        const char* name;
-        std::function<void()> setup;
+    // What the run leaves: the loaded patch, the file it reads, the stored files.
+    struct Outcome {
         std::int64_t patch_n;
         std::string probe;
         std::vector<std::string> files;
+    };
+    const Outcome kept{2, "v2", {"patch_2.zip", "state.json"}}, fresh{3, "v3", {"patch_3.zip", "state.json"}},
+        wiped{0, "packaged", {}};
+    struct Row {
+        const char* name;
+        std::function<void()> setup;
+        Outcome out;
         std::string log; // a line the run must log ("" for none)
         int pack_requests;
     };
@@ -112,11 +118,7 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              serve_manifest(manifest(3, v3));
              serve_pack("/m/p.zip", {200, v3});
          },
-         3,
-         "v3",
-         {"patch_3.zip", "state.json"},
-         "Patcher: patch 3 stored",
-         1},
+         fresh, "Patcher: patch 3 stored", 1},
         {"absolute file URL and an upper-case digest",
          [&] {
              eng::Json m = manifest(3, v3, web.url("/elsewhere/x.zip"));
@@ -124,21 +126,13 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              serve_manifest(m);
              serve_pack("/elsewhere/x.zip", {200, v3});
          },
-         3,
-         "v3",
-         {"patch_3.zip", "state.json"},
-         "",
-         1},
+         fresh, "", 1},
         {"equal n downloads nothing",
          [&] {
              store("r1", 2, v2);
              serve_manifest(manifest(2, v3));
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         "",
-         0},
+         kept, "", 0},
         {"a redirect is not followed",
          [&] {
              store("r1", 2, v2);
@@ -146,21 +140,14 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              serve_pack("/m/moved.zip", {302, "", {"Location: " + web.url("/m/p.zip")}});
              serve_pack("/m/p.zip", {200, v3});
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         "Patcher: patch 3 download failed (0 of " + std::to_string(v3.size()) + " bytes)",
-         1},
+         kept, "Patcher: patch 3 download failed (0 of " + std::to_string(v3.size()) + " bytes)", 1},
         {"one byte short",
          [&] {
              store("r1", 2, v2);
              serve_manifest(manifest(3, v3));
              serve_pack("/m/p.zip", {200, v3.substr(0, v3.size() - 1)});
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         eng::format("Patcher: patch 3 download failed (%zu of %zu bytes)", v3.size() - 1, v3.size()),
+         kept, eng::format("Patcher: patch 3 download failed (%zu of %zu bytes)", v3.size() - 1, v3.size()),
          1},
         {"one byte long",
          [&] {
@@ -168,11 +155,7 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              serve_manifest(manifest(3, v3));
              serve_pack("/m/p.zip", {200, v3 + "!"});
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         eng::format("Patcher: patch 3 download failed (0 of %zu bytes)", v3.size()),
-         1},
+         kept, eng::format("Patcher: patch 3 download failed (0 of %zu bytes)", v3.size()), 1},
         {"wrong digest keeps the old pack",
          [&] {
              store("r1", 2, v2);
@@ -181,11 +164,7 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              serve_manifest(m);
              serve_pack("/m/p.zip", {200, v3});
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         "Patcher: patch 3 checksum mismatch",
-         1},
+         kept, "Patcher: patch 3 checksum mismatch", 1},
         {"bad size or digest length downloads nothing",
          [&] {
              store("r1", 2, v2);
@@ -194,32 +173,20 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              serve_manifest(m);
              serve_pack("/m/p.zip", {200, v3});
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         "",
-         0},
+         kept, "", 0},
         {"a changed base wipes the folder first",
          [&] {
              store("r0", 7, v2);
              std::ofstream(patches() + "/patch_8.zip.tmp") << "half";
              web.set("/m/manifest.json", {404, "gone"});
          },
-         0,
-         "packaged",
-         {},
-         "",
-         0},
+         wiped, "", 0},
         {"unreachable manifest loads the stored pack",
          [&] {
              store("r1", 2, v2);
              web.set("/m/manifest.json", {500, "down"});
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         "",
-         0},
+         kept, "", 0},
         {"manifest over 64 KiB is not read",
          [&] {
              store("r1", 2, v2);
@@ -228,27 +195,14 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              serve_manifest(m);
              serve_pack("/m/p.zip", {200, v3});
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         "",
-         0},
-        {"a pack that is no zip is wiped",
-         [&] { store("r1", 2, "not a zip at all"); },
-         0,
-         "packaged",
-         {},
-         "Patcher: could not load patch_2.zip",
-         0},
+         kept, "", 0},
+        {"a pack that is no zip is wiped", [&] { store("r1", 2, "not a zip at all"); }, wiped,
+         "Patcher: could not load patch_2.zip", 0},
         {"a pack entry that climbs out fails the whole pack",
          [&] {
              store("r1", 2, eng::test::make_zip({{"data/probe.txt", "v2"}, {"../../escaped.txt", "x"}}));
          },
-         0,
-         "packaged",
-         {},
-         "Patcher: could not load patch_2.zip",
-         0},
+         wiped, "Patcher: could not load patch_2.zip", 0},
         {"a state file name that climbs out is never loaded",
          [&] {
              store("r1", 2, v2);
@@ -256,21 +210,13 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
              std::ofstream(user.file(Patcher::STATE))
                  << R"({"base": "r1", "n": 2, "file": "../outside.zip"})";
          },
-         0,
-         "packaged",
-         {},
-         "Patcher: could not load ../outside.zip",
-         0},
+         wiped, "Patcher: could not load ../outside.zip", 0},
         {"plain http to another host is refused before any request",
          [&] {
              store("r1", 2, v2);
              serve_manifest(manifest(3, v3, "http://203.0.113.9/p.zip"));
          },
-         2,
-         "v2",
-         {"patch_2.zip", "state.json"},
-         "Patcher: refused plain http to 203.0.113.9",
-         0},
+         kept, "Patcher: refused plain http to 203.0.113.9", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -279,15 +225,15 @@ TEST_F(PatcherTest, ChecksBeforeStoringAndLoads) {
         r.setup();
         eng::LogCapture log;
         auto p = run();
-        EXPECT_EQ(p->patch_n, r.patch_n);
-        EXPECT_EQ(probe(), r.probe);
-        EXPECT_EQ(stored(), r.files);
+        EXPECT_EQ(p->patch_n, r.out.patch_n);
+        EXPECT_EQ(probe(), r.out.probe);
+        EXPECT_EQ(stored(), r.out.files);
         if (!r.log.empty()) {
             EXPECT_TRUE(log.contains(r.log)) << r.log;
         }
         EXPECT_EQ(pack_requests(), r.pack_requests);
         EXPECT_EQ(p->message, "");
-        EXPECT_EQ(p->label(), r.patch_n ? "build 10 patch " + std::to_string(r.patch_n) : "build 10");
+        EXPECT_EQ(p->label(), r.out.patch_n ? "build 10 patch " + std::to_string(r.out.patch_n) : "build 10");
     }
     EXPECT_FALSE(fs::exists(user.path.parent_path() / "escaped.txt"));
     EXPECT_FALSE(fs::exists(user.file("escaped.txt")));
