@@ -67,6 +67,8 @@ public:
     void game_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
     // The hero record again to every joined connection of the account.
     void resend_hero(const std::string& uid);
+    // The default submit_report (core_reports.cpp).
+    Reply submit_report(const Call& call);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);
