@@ -18,6 +18,7 @@
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
 #include "audio/sound.hpp"
+#include "effects/skill_fx.hpp"
 #include "scene/launch.hpp"
 #include "scene/scenes.hpp"
 #define TOL_HAS_GAME 1
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
         tol::Launch::set_user_args(args);
         // The program's own arguments: --nosound must not come through Launch.
         tol::Sound::create(tree, args);
+        tol::SkillFx::install(tol::Launch::args());
         // Account calls and the connection complete only inside a poll.
         eng::net::attach(tree);
         tol::register_scenes(tree);
