@@ -140,7 +140,10 @@ paint::Picture explosion() {
                 const float radius = 0.35f + 0.6f * std::sqrt(k);
                 const float r = rad(u, v) / radius + (n - 0.5f) * 0.6f;
                 const float body = 1.0f - sstep(0.7f, 1.0f, r);
-                const float alpha = body * (1.0f - sstep(0.55f, 1.0f, k) * (0.4f + 0.6f * n));
+                // Clear at the cell's border, so filtering never bleeds a neighbour in.
+                const float border =
+                    1.0f - sstep(0.86f, 0.96f, std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f)) * 2.0f);
+                const float alpha = body * border * (1.0f - sstep(0.55f, 1.0f, k) * (0.4f + 0.6f * n));
                 const float heat = std::clamp((1.0f - r) * (1.3f - k), 0.0f, 1.0f);
                 float* px = &p.px[(std::size_t(cy + y) * size + cx + x) * 4];
                 px[0] = std::clamp(0.35f + 0.65f * heat * 1.4f, 0.0f, 1.0f) * (1.0f - 0.5f * k) + 0.25f * k;
