@@ -18,7 +18,7 @@
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
 #include "audio/sound.hpp"
-#include "effects/skill_fx.hpp"
+#include "effects/effects.hpp"
 #include "scene/launch.hpp"
 #include "scene/scenes.hpp"
 #define TOL_HAS_GAME 1

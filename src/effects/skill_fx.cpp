@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "effects/effect_props.hpp"
 #include "effects/vfx3d.hpp"
 #include "scene/hero.hpp"
 #include "scene/slash.hpp"
@@ -41,20 +42,6 @@ float SkillFx::lift(const std::string& kind) {
     return 0.0f;
 }
 
-eng::Color SkillFx::read_color(const eng::Json& v, eng::Color def) {
-    if (v.is_array() && v.size() >= 3) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(v.size(), 4); ++i)
-            if (!v[i].is_number()) return def;
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                v.size() > 3 ? v[3].get<float>() : 1.0f};
-    }
-    if (v.is_string()) {
-        eng::Color c;
-        if (eng::Color::parse(v.get<std::string>(), c)) return c;
-    }
-    return def;
-}
-
 SkillFx* SkillFx::spawn(eng::Node* parent, const std::string& kind, glm::vec2 pos, const eng::Json& props,
                         eng::Node2D* follow) {
     if (World3DView::inst()) {
@@ -65,30 +52,7 @@ SkillFx* SkillFx::spawn(eng::Node* parent, const std::string& kind, glm::vec2 po
     auto fx = std::make_unique<SkillFx>();
     fx->kind = kind;
     fx->set_position(pos);
-    // Only the effect props' keys; a wrongly typed value keeps the default.
-    if (props.is_object()) {
-        auto num = [&](const char* key, auto& out) {
-            auto it = props.find(key);
-            if (it != props.end() && it->is_number()) out = it->get<std::decay_t<decltype(out)>>();
-        };
-        auto str = [&](const char* key, std::string& out) {
-            auto it = props.find(key);
-            if (it != props.end() && it->is_string()) out = it->get<std::string>();
-        };
-        if (props.contains("color")) fx->color = read_color(props["color"], fx->color);
-        num("life", fx->life);
-        num("radius", fx->radius);
-        num("angle", fx->angle);
-        num("dot", fx->dot);
-        num("length", fx->length);
-        num("width", fx->width);
-        auto to = props.find("to");
-        if (to != props.end() && to->is_array() && to->size() >= 2 && (*to)[0].is_number() &&
-            (*to)[1].is_number())
-            fx->to = {(*to)[0].get<float>(), (*to)[1].get<float>()};
-        str("skill", fx->skill);
-        str("cls", fx->cls);
-    }
+    EffectProps::read(props).apply(*fx);
     fx->follow = follow;
     return parent->add_child(std::move(fx));
 }

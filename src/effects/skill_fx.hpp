@@ -34,9 +34,6 @@ class SkillFx : public eng::Node2D {
     // and reads --fx-freeze=<k> from the arguments.
     static void install(const std::vector<std::string>& args);
 
-    // Colour from props: [r, g, b(, a)] or a colour code; else `def`.
-    static eng::Color read_color(const eng::Json& v, eng::Color def);
-
     SkillFx() : eng::Node2D("SkillFx") {}
 
     std::string kind = "cone";

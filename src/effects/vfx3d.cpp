@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/effect_props.hpp"
 #include "effects/skill_fx.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text.hpp"
@@ -132,32 +133,10 @@ Vfx3D* Vfx3D::spawn(const std::string& kind, glm::vec2 pos, const eng::Json& pro
     if (!view) return nullptr;
     auto fx = std::make_unique<Vfx3D>();
     fx->kind = kind;
-    if (props.is_object()) {
-        auto num = [&](const char* key, auto& out) {
-            auto it = props.find(key);
-            if (it != props.end() && it->is_number()) out = it->get<std::decay_t<decltype(out)>>();
-        };
-        auto str = [&](const char* key, std::string& out) {
-            auto it = props.find(key);
-            if (it != props.end() && it->is_string()) out = it->get<std::string>();
-        };
-        if (props.contains("color")) fx->color = SkillFx::read_color(props["color"], fx->color);
-        num("life", fx->life);
-        num("radius", fx->radius);
-        num("angle", fx->angle);
-        num("dot", fx->dot);
-        num("length", fx->length);
-        num("width", fx->width);
-        auto to = props.find("to");
-        if (to != props.end() && to->is_array() && to->size() >= 2 && (*to)[0].is_number() &&
-            (*to)[1].is_number())
-            fx->to = {(*to)[0].get<float>(), (*to)[1].get<float>()};
-        str("skill", fx->skill);
-        str("cls", fx->cls);
-        auto rem = props.find("remote");
-        if (rem != props.end() && rem->is_boolean()) fx->remote = rem->get<bool>();
-        fx->_aimed = props.contains("angle");
-    }
+    const EffectProps p = EffectProps::read(props);
+    p.apply(*fx);
+    fx->remote = p.remote.value_or(false);
+    fx->_aimed = props.is_object() && props.contains("angle");
     fx->follow = follow;
     fx->_follows = follow != nullptr;
     const double lift = SkillFx::lift(kind);
@@ -242,12 +221,12 @@ void Vfx3D::refresh_camera_basis() {
 
 void Vfx3D::_ready() {
     look = resolve_look();
-    if (look.contains("tint")) color = SkillFx::read_color(look["tint"], color);
+    if (look.contains("tint")) color = EffectProps::read_color(look["tint"], color);
     glm::vec3 hsv = rgb_to_hsv(color);
     hsv.y = std::min(1.0f, hsv.y * 1.25f);
     color = hsv_to_rgb(hsv, color.a);
     if (look.contains("c2")) {
-        color2 = SkillFx::read_color(look["c2"], color2);
+        color2 = EffectProps::read_color(look["c2"], color2);
     } else {
         const glm::vec3 b = rgb_to_hsv(color);
         const float h = std::fmod(b.x + 0.05f, 1.0f);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/skill_fx.hpp"
+#include "effects/effect_props.hpp"
 #include "effects/vfx3d.hpp"
 #include "engine/io/content.hpp"
 
@@ -298,7 +298,7 @@ double Vfx3D::_ease(double x, const std::string& mode) {
 // ---- colours and readers ----
 
 eng::Color Vfx3D::_col(const eng::Json& v) const {
-    if (!v.is_string()) return SkillFx::read_color(v, eng::Color::white());
+    if (!v.is_string()) return EffectProps::read_color(v, eng::Color::white());
     const std::string s = v.get<std::string>();
     if (s == "core" || s == "class") return color;
     if (s == "edge") return color2;
