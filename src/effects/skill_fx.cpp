@@ -62,8 +62,9 @@ void SkillFx::install(const std::vector<std::string>& args) {
         if (a.rfind("--fx-freeze=", 0) == 0) {
             char* end = nullptr;
             const double k = std::strtod(a.c_str() + 12, &end);
+            // Negative leaves effects running, as without the option.
             if (end && *end == '\0' && end != a.c_str() + 12 && std::isfinite(k))
-                Vfx3D::freeze_k = std::clamp(k, 0.0, 1.0);
+                Vfx3D::freeze_k = k < 0.0 ? -1.0 : std::min(k, 1.0);
         }
     Hero::spawn_effect = [](eng::Node* parent, const std::string& kind, glm::vec2 pos, const eng::Json& props,
                             eng::Node2D* follow) { spawn(parent, kind, pos, props, follow); };

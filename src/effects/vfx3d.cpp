@@ -197,11 +197,10 @@ eng::Json Vfx3D::resolve_look() const {
     const std::string c = !cls.empty() ? cls : skill_class(skill);
     eng::Json out = eng::Json::object();
     const eng::Json& classes = eng::jget(all, "classes");
-    const eng::Json& cl = c.empty() ? eng::jget(eng::Json(), "") : eng::jget(classes, c);
+    const eng::Json& cl = eng::jget(classes, c);
     merge_keys(out, cl);
     if (skill.empty() && cl.is_object() && cl.contains("auto")) merge_keys(out, cl["auto"]);
-    const eng::Json& sk =
-        skill.empty() ? eng::jget(eng::Json(), "") : eng::jget(eng::jget(all, "skills"), skill);
+    const eng::Json& sk = eng::jget(eng::jget(all, "skills"), skill);
     merge_keys(out, sk, "by_kind");
     if (sk.is_object() && sk.contains("by_kind")) merge_keys(out, eng::jget(sk["by_kind"], kind));
     return out;

@@ -8,6 +8,8 @@
 #include "effects/vfx3d.hpp"
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
+#include "scene/hero.hpp"
+#include "scene/slash.hpp"
 #include "world/world3d_view.hpp"
 
 using tol::SkillFx;
@@ -95,6 +97,32 @@ TEST(SkillFxEntry, LiftByKind) {
         {"telegraph", 0}, {"heal", 0},  {"buff", 0},  {"shield", 0}, {"other", 0}};
     for (auto [kind, lift] : table)
         EXPECT_FLOAT_EQ(SkillFx::lift(kind), lift) << kind;
+}
+
+TEST(SkillFxEntry, InstallFillsTheHooksAndReadsTheFreezeOption) {
+    const std::pair<const char*, double> table[] = {{"--fx-freeze=0.5", 0.5},  {"--fx-freeze=0", 0.0},
+                                                    {"--fx-freeze=3", 1.0},    {"--fx-freeze=-2", -1.0},
+                                                    {"--fx-freeze=abc", -1.0}, {"--fx-freeze=0.4x", -1.0},
+                                                    {"--other", -1.0}};
+    for (auto [arg, want] : table) {
+        tol::Vfx3D::freeze_k = -1.0;
+        SkillFx::install({"--offline", arg});
+        EXPECT_DOUBLE_EQ(tol::Vfx3D::freeze_k, want) << arg;
+    }
+    tol::Vfx3D::freeze_k = -1.0;
+    ASSERT_TRUE(tol::Hero::spawn_effect);
+    ASSERT_TRUE(tol::Slash::spawn_3d);
+    eng::SceneTree tree;
+    auto* world = tree.root()->add<eng::Node2D>("world");
+    tol::Hero::spawn_effect(world, "heal", {5, 5}, {{"radius", 30}}, nullptr);
+    ASSERT_EQ(world->child_count(), 1);
+    EXPECT_EQ(dynamic_cast<SkillFx*>(world->child(0))->kind, "heal");
+    auto* view = tree.root()->add<tol::World3DView>();
+    const int before = view->child_count();
+    tol::Slash::spawn_3d("ring", {0, 0}, {{"radius", 20}});
+    EXPECT_EQ(view->child_count(), before + 1);
+    tol::Hero::spawn_effect = nullptr;
+    tol::Slash::spawn_3d = nullptr;
 }
 
 TEST(SkillFxDrawing, LayersUnderAndOverTheMeleeArcs) {
