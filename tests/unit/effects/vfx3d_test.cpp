@@ -519,9 +519,20 @@ TEST(Vfx3DMeshes, EveryGeneratedMeshLoadsCleanedToTwoUnits) {
     }
     EXPECT_NE(Vfx3D::_fx_mesh("plane"), nullptr);
     EXPECT_EQ(Vfx3D::_fx_mesh("SM_DiscMiddle"), nullptr);
-    // Pivots: a dome stands on the ground, a ball is centred.
-    EXPECT_NEAR(Vfx3D::_fx_mesh("dome")->aabb().position.y, 0.0f, 1e-3f);
-    EXPECT_NEAR(Vfx3D::_fx_mesh("ball")->aabb().center().y, 0.0f, 1e-3f);
+    // Pivots: ground rings centred on the origin, standing shapes on it, balls
+    // round it.
+    for (const char* key : {"disc", "disc_thin", "disc_fat", "rings", "torus", "swirl_disc", "ring_line"}) {
+        const eng::AABB b = Vfx3D::_fx_mesh(key)->aabb();
+        EXPECT_NEAR(b.center().x, 0.0f, 0.1f) << key;
+        EXPECT_NEAR(b.center().z, 0.0f, 0.1f) << key;
+        EXPECT_LT(b.size.y, 0.6f) << key;
+    }
+    for (const char* key : {"dome", "cyl", "spike", "spikes", "crystal", "splash1", "splash2"}) {
+        EXPECT_NEAR(Vfx3D::_fx_mesh(key)->aabb().position.y, 0.0f, 1e-3f) << key;
+        EXPECT_GT(Vfx3D::_fx_mesh(key)->aabb().size.y, 0.3f) << key;
+    }
+    for (const char* key : {"ball", "meteor"})
+        EXPECT_NEAR(glm::length(Vfx3D::_fx_mesh(key)->aabb().center()), 0.0f, 0.15f) << key;
 }
 
 TEST(Vfx3DTextures, EveryEffectPictureLoads) {
