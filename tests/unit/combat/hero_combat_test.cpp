@@ -421,7 +421,7 @@ TEST(SkillLooks, ActionNamesByTheirRules) {
     };
     const Row rows[] = {
         {"guardian", {{"anim", "kick"}, {"shape", "cone"}}, "kick"},
-        {"guardian", {{"move", {{"kind", "retreat"}}}}, "roll"},
+        {"guardian", {{"move", {{"kind", "retreat"}}}}, "backstep"}, // the figure has the clip
         {"guardian", {{"move", {{"kind", "leap"}}}, {"shape", "circle"}}, "slam"},
         {"guardian", {{"follow", true}, {"shape", "circle"}}, "spin"},
         {"guardian", {{"hits", 3}, {"at", "self"}, {"shape", "circle"}}, "spin"},

@@ -6,6 +6,7 @@
 #include "actor_fixture.hpp"
 #include "engine/ui/label.hpp"
 #include "figures/appearance.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
 #include "world/map_builder.hpp"
@@ -316,7 +317,7 @@ TEST(HeroHunt, ArenaTakesHostilesAtAnyDistance) {
 
 TEST(HeroHunt, UnarmedCannotHuntOrAttack) {
     Actors a;
-    a.hero->doll->unarmed = true;
+    dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->unarmed = true;
     a.hero->set_auto_hunt(true);
     EXPECT_FALSE(a.hero->auto_hunt);
     EXPECT_EQ(a.hud->msg->text(), "Report to the Marshal for your weapon and gear first");
@@ -374,8 +375,8 @@ TEST(HeroState, ClassSwitchShowsTheClassWeaponTheRaceHas) {
             Actors a;
             a.hero->doll->race = c.race;
             a.hero->set_class(c.cls);
-            EXPECT_EQ(a.hero->doll->cls, c.cls);
-            EXPECT_EQ(a.hero->doll->anim_set, c.anims) << c.cls;
+            EXPECT_EQ(dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->cls, c.cls);
+            EXPECT_EQ(dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->anim_set, c.anims) << c.cls;
             EXPECT_EQ(a.hero->doll->weapon_model, c.shown) << c.race << " " << c.cls;
         }
     };
