@@ -283,6 +283,20 @@ TEST_F(Figure, ArmourInkAndItsOption) {
     EXPECT_EQ(m->get_meta_as<std::string>("ink_kind"), "actor");
 }
 
+TEST_F(Figure, HighQualityTexturesGetMipmaps) {
+    auto body_tex = [&] {
+        auto* mesh = dynamic_cast<eng::MeshInstance3D*>(d->skel->find_child("body_chest", false));
+        return mesh->surface_override_material(0)->uniform_as<eng::TextureRef>("tex");
+    };
+    make();
+    ASSERT_TRUE(body_tex());
+    EXPECT_FALSE(body_tex()->has_mipmaps());
+    tol::Launch::extra = {"--hq-tex"};
+    make("zyra");
+    ASSERT_TRUE(body_tex());
+    EXPECT_TRUE(body_tex()->has_mipmaps());
+}
+
 TEST_F(Figure, RaceChangeRebuildsOnTheNewBody) {
     make("terran");
     d->gear["helmet"] = piece("recruit", 2);
