@@ -254,6 +254,7 @@ void PaperDollVP::_set_piece(const std::string& slot, const std::string& path) {
     for (eng::MeshInstance3D* mesh : found) {
         const eng::SkinBinding* b = eng::Skeleton3D::binding_of(mesh);
         eng::SkinRef skin = b ? b->skin : nullptr;
+        eng::Skeleton3D* from = b ? b->skeleton : nullptr;
         std::unique_ptr<eng::Node> own = mesh->parent()->remove_child(mesh);
         auto* m = static_cast<eng::MeshInstance3D*>(own.release());
         std::unique_ptr<eng::MeshInstance3D> node(m);
@@ -270,6 +271,7 @@ void PaperDollVP::_set_piece(const std::string& slot, const std::string& path) {
         const bool rigid_back =
             slot == "back" && _back_follow < 1.0 && m->mesh() && m->mesh()->aabb().size.x > BACK_PACK_W;
         if (rigid_back) {
+            if (from) from->unbind_skin(m);
             eng::Node3D* pivot = _back_pivot.get();
             if (!pivot) {
                 pivot = s->add<eng::Node3D>(BACK_PIVOT);
