@@ -23,7 +23,7 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "figures/paper_doll.hpp"
-#include "windows/game_windows.hpp"
+#include "windows/window_factory.hpp"
 #include "ui/menu_bar.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/painted_icons.hpp"

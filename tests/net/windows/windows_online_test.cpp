@@ -24,10 +24,7 @@
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_manager.hpp"
 #include "unit/offline/offline_fixture.hpp"
-#include "windows/bag_window.hpp"
-#include "windows/forge_window.hpp"
-#include "windows/market_window.hpp"
-#include "windows/window_calls.hpp"
+#include "windows/windows.hpp"
 
 using eng::Json;
 using tol::Game;

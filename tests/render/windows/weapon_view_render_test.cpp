@@ -9,7 +9,7 @@
 #include "engine/ui/control.hpp"
 #include "support/render_fixture.hpp"
 #include "ui/ui_theme.hpp"
-#include "windows/weapon_view.hpp"
+#include "windows/windows.hpp"
 
 using eng::test::Px;
 

@@ -9,7 +9,7 @@
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_theme.hpp"
 #include "window_scene.hpp"
-#include "windows/bag_window.hpp"
+#include "windows/windows.hpp"
 
 using eng::Json;
 using tol::BagWindow;

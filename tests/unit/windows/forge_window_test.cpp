@@ -8,8 +8,7 @@
 #include "net/client_ops.hpp"
 #include "ui/ui_theme.hpp"
 #include "window_scene.hpp"
-#include "windows/forge_window.hpp"
-#include "windows/weapon_view.hpp"
+#include "windows/windows.hpp"
 
 using tol::ForgeWindow;
 using tol::UITheme;

@@ -8,7 +8,7 @@
 #include "engine/ui/label.hpp"
 #include "net/client_ops.hpp"
 #include "window_scene.hpp"
-#include "windows/market_window.hpp"
+#include "windows/windows.hpp"
 
 using eng::Json;
 using tol::MarketWindow;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "window_scene.hpp"
-#include "windows/window_calls.hpp"
+#include "windows/windows.hpp"
 
 using tol::WindowCalls;
 

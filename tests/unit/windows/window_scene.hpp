@@ -19,6 +19,7 @@
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "ui/ui_manager.hpp"
+#include "windows/windows.hpp"
 
 namespace tol::testing {
 

@@ -1,4 +1,4 @@
-#include "windows/game_windows.hpp"
+#include "windows/window_factory.hpp"
 
 #include "standin/placeholder_window.hpp"
 #include "windows/bag_window.hpp"
