@@ -373,7 +373,8 @@ void Game::start_offline(const std::vector<std::string>& args) {
 
 void Game::_process(double delta) {
     if (_stats) {
-        _stats_clock += delta;
+        // Wall seconds: a hit-stop slows game time, not the statistics.
+        _stats_clock += tree() ? tree()->real_delta() : delta;
         if (_stats_clock >= STATS_EVERY) {
             _stats_clock = 0.0;
             eng::FrameStats st;
