@@ -241,7 +241,10 @@ MonsterView::StrideTable MonsterView::measure_strides() {
         std::sort(speeds.begin(), speeds.end());
         if (!speeds.empty() && speeds[speeds.size() / 2] > 0.05) table[clip] = speeds[speeds.size() / 2];
     }
+    // Back to the rest pose: a clip that leaves a bone alone must not find it
+    // where the last measured frame put it.
     p->stop();
+    skel->reset_bone_poses();
     _state.clear();
     return table;
 }

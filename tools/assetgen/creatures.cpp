@@ -632,7 +632,10 @@ void add_clip(gltf::GltfWriter& w, const Figure& f, int first_bone, const ClipDe
         c.pose(times.back(), p);
         poses.push_back(std::move(p));
     }
+    // Every clip keys every bone, so none keeps the pose another clip left.
     std::map<int, bool> turned, moved;
+    for (int b = 0; b < int(f.bones.size()); ++b)
+        turned[b] = moved[b] = true;
     for (const Pose& p : poses) {
         for (const auto& [b, q] : p.turn)
             turned[b] = true;
