@@ -345,9 +345,11 @@ void MonsterView::flash() {
     _look->set_level(FLASH_FROM);
     eng::SceneTree* tree = a ? a->tree() : nullptr;
     if (!tree) return;
+    // A new hit restarts the flash rather than racing the last one down.
+    if (_flash) _flash->kill();
     std::shared_ptr<const Look> look = _look;
-    eng::TweenRef tw = tree->create_tween(a);
-    tw->tween_method<double>([look](double v) { look->set_level(v); }, FLASH_FROM, 1.0, FLASH_TIME);
+    _flash = tree->create_tween(a);
+    _flash->tween_method<double>([look](double v) { look->set_level(v); }, FLASH_FROM, 1.0, FLASH_TIME);
 }
 
 double MonsterView::die() {

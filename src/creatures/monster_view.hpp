@@ -15,6 +15,7 @@
 #include "creatures/monster_model_def.hpp"
 #include "engine/core/color.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/tween.hpp"
 
 namespace eng {
 class AnimationPlayer;
@@ -99,6 +100,7 @@ class MonsterView {
     eng::Handle<eng::AnimationPlayer> _player;
     std::string _state;
     std::shared_ptr<Look> _look; // shared with the flash tween, which may outlive the view
+    eng::TweenRef _flash;
     int _attacks = 0;
     double _busy_t = 0.0;
     std::shared_ptr<const StrideTable> _stride;

@@ -1,4 +1,4 @@
-# Runs the map art generator twice into fresh folders and fails unless both
+# Runs an overlay generator (GEN <content> <out> <stamp>) twice into fresh folders and fails unless both
 # runs wrote the same files with the same bytes.
 foreach(run a b)
   file(REMOVE_RECURSE ${OUT}/${run})
