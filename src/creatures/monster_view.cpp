@@ -101,7 +101,12 @@ MonsterView::MonsterView(const std::string& id, const MonsterModelDef* given)
     World3DView* view = World3DView::inst();
     eng::Node* root = view && view->actors ? static_cast<eng::Node*>(view->actors) : view;
     auto anchor = std::make_unique<eng::Node3D>("MonsterView");
-    eng::Node3D* a = root ? root->add_child(std::move(anchor)) : anchor.release();
+    // Without a world view (callers check has_model first) the anchor stays with the view.
+    eng::Node3D* a = anchor.get();
+    if (root)
+        root->add_child(std::move(anchor));
+    else
+        _unparented = std::move(anchor);
     _anchor = a;
     if (auto m = eng::ModelImport::instance(def.path)) _model = a->add_child(std::move(m));
 
@@ -381,13 +386,19 @@ double MonsterView::die() {
 }
 
 void MonsterView::free_view() {
-    if (eng::Node3D* a = _anchor.get()) {
-        if (eng::Node* parent = a->parent())
-            parent->remove_child(a);
-        else
-            delete a;
-    }
+    eng::Node3D* a = _anchor.get();
     _anchor.reset();
+    if (!a || a == _unparented.get()) {
+        _unparented.reset();
+        return;
+    }
+    // Out of sight now, gone at the end of the frame: the tree may be walking
+    // the actors while an owner leaves.
+    a->hide();
+    if (a->is_inside_tree())
+        a->queue_free();
+    else if (eng::Node* parent = a->parent())
+        parent->remove_child(a);
 }
 
 } // namespace tol

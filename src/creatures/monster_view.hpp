@@ -96,6 +96,7 @@ class MonsterView {
     static std::map<std::string, std::shared_ptr<const StrideTable>> _strides;
 
     eng::Handle<eng::Node3D> _anchor;
+    std::unique_ptr<eng::Node3D> _unparented;
     eng::Handle<eng::Node3D> _model;
     eng::Handle<eng::AnimationPlayer> _player;
     std::string _state;
