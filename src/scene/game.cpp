@@ -74,6 +74,9 @@ void Game::_ready() {
 
 void Game::assemble() {
     const std::vector<std::string> args = Launch::args();
+    PetView::puff_burst = [](glm::vec2 pos, eng::Color colour, int count, float speed) {
+        if (Fx* fx = Fx::get()) fx->burst(pos, colour, count, speed);
+    };
 
     eng::rng().randomize();
     _ground_picture = eng::load_image_content("art/env/ground.png");
