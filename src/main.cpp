@@ -20,6 +20,7 @@
 #include "audio/sound.hpp"
 #include "scene/launch.hpp"
 #include "scene/scenes.hpp"
+#include "world/graphics.hpp"
 #define TOL_HAS_GAME 1
 #else
 #define TOL_HAS_GAME 0
@@ -233,6 +234,8 @@ int main(int argc, char** argv) {
         tol::Launch::set_user_args(args);
         // The program's own arguments: --nosound must not come through Launch.
         tol::Sound::create(tree, args);
+        // Likewise --gfx=: the process's own arguments, before the first scene.
+        tol::Graphics::create(tree, args);
         // Account calls and the connection complete only inside a poll.
         eng::net::attach(tree);
         tol::register_scenes(tree);
