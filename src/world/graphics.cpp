@@ -326,13 +326,17 @@ void Graphics::set_map(const std::string& id) {
 }
 
 void Graphics::scale_emitter(eng::Node* n) const {
+    // The type test first: most nodes entering are no emitters.
+    auto* p3 = dynamic_cast<eng::CPUParticles3D*>(n);
+    auto* p2 = p3 ? nullptr : dynamic_cast<eng::CPUParticles2D*>(n);
+    if ((!p3 && !p2) || n->has_meta("gfx_base")) return;
     const double m = particle_mult();
-    if (!n || std::abs(m - 1.0) < 1e-9 || n->has_meta("gfx_base")) return;
+    if (std::abs(m - 1.0) < 1e-9) return;
     auto scaled = [m](int base) { return std::max(1, static_cast<int>(std::lround(m * base))); };
-    if (auto* p3 = dynamic_cast<eng::CPUParticles3D*>(n)) {
+    if (p3) {
         n->set_meta("gfx_base", p3->amount());
         p3->set_amount(scaled(p3->amount()));
-    } else if (auto* p2 = dynamic_cast<eng::CPUParticles2D*>(n)) {
+    } else {
         n->set_meta("gfx_base", p2->amount);
         p2->amount = scaled(p2->amount);
     }
