@@ -180,3 +180,55 @@ TEST_F(WalkTest, BridgeModelsArePlacedNamedAndWalkedOn) {
 }
 
 } // namespace
+
+namespace {
+
+// The packaged maps' pieces on the generated models: flat past the open
+// ends, climbing to the deck or ledge in the middle.
+struct RealPiece {
+    const char* map;
+    glm::vec2 centre, along; // along: from the centre to an open end
+    double half;
+};
+
+class WalkOnMap : public ::testing::TestWithParam<RealPiece> {};
+
+TEST_P(WalkOnMap, HeightsRiseFromTheOpenEndsToTheTop) {
+    const RealPiece& p = GetParam();
+    eng::Content::reset_to_defaults();
+    eng::ModelImport::clear_cache();
+    WalkPieces::clear_grid_cache();
+    MapBuilder mb;
+    ASSERT_TRUE(mb.build(nullptr, p.map));
+    ASSERT_GT(WalkPieces::part_count(), 0);
+    const double top = WalkPieces::height_m(p.centre.x, p.centre.y);
+    EXPECT_GT(top, 0.5);
+    for (float side : {1.0f, -1.0f}) {
+        const glm::vec2 dir = p.along * side;
+        const glm::vec2 past = p.centre + dir * static_cast<float>(p.half + 1.5);
+        EXPECT_EQ(WalkPieces::height_m(past.x, past.y), 0.0) << p.map;
+        const glm::vec2 end = p.centre + dir * static_cast<float>(p.half);
+        EXPECT_LE(WalkPieces::height_m(end.x, end.y), 0.35) << p.map;
+        // Up the ramp or the steps without a drop; the generated ramps end a
+        // hand's breadth above the deck they lead onto.
+        double last = -1.0;
+        for (double d = p.half; d >= 0.0; d -= 0.25) {
+            const glm::vec2 q = p.centre + dir * static_cast<float>(d);
+            const double h = WalkPieces::height_m(q.x, q.y);
+            EXPECT_GE(h, last - 0.15) << p.map << " at " << d << " m from the middle";
+            EXPECT_LE(h, top + 0.2) << p.map << " at " << d << " m from the middle";
+            last = h;
+        }
+        EXPECT_NEAR(last, top, 1e-6) << p.map;
+    }
+    WalkPieces::reset();
+    eng::ModelImport::clear_cache();
+}
+
+INSTANTIATE_TEST_SUITE_P(Packaged, WalkOnMap,
+                         ::testing::Values(RealPiece{"thalassa", {-120, 312}, {0, 1}, 7.3},
+                                           RealPiece{"aurelia", {150, 0}, {1, 0}, 4.5},
+                                           RealPiece{"umbrael", {0, 150}, {0, 1}, 5.0}),
+                         [](const auto& info) { return std::string(info.param.map); });
+
+} // namespace
