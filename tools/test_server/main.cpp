@@ -1,6 +1,7 @@
 // tol_test_server: the local game test server as a program, for manual
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
 //   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]
+//                   [--reports=take|too-large|bad-json|bad-type|unavailable]
 //   tol_test_server --hostile=<scenario> [--port=N]   (plays it on every connection)
 //   tol_test_server --hostile=list                    (prints the scenario names)
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     tsrv::Options o;
     if (const char* k = std::getenv("TOL_SERVER_KEY")) o.key = k;
     bool echo = false;
+    tsrv::ReportMode reports = tsrv::ReportMode::take;
     std::string hostile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -63,14 +65,29 @@ int main(int argc, char** argv) {
         else if (auto v4 = val("--keyfile=")) o.key_file = v4;
         else if (auto v5 = val("--hostile=")) hostile = v5;
         else if (a == "--echo") echo = true;
-        else if (a == "--log")
+        else if (auto v6 = val("--reports=")) {
+            const std::string m = v6;
+            if (m == "too-large")
+                reports = tsrv::ReportMode::too_large;
+            else if (m == "bad-json")
+                reports = tsrv::ReportMode::bad_json;
+            else if (m == "bad-type")
+                reports = tsrv::ReportMode::bad_type;
+            else if (m == "unavailable")
+                reports = tsrv::ReportMode::unavailable;
+            else if (m != "take") {
+                std::fprintf(stderr, "unknown --reports= mode: %s\n", v6);
+                return 2;
+            }
+        } else if (a == "--log")
             o.log = [](const std::string& line) {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
             };
         else {
             std::fprintf(stderr,
-                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]\n"
+                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log] "
+                         "[--reports=MODE]\n"
                          "       %s --hostile=SCENARIO|list [--port=N]\n",
                          argv[0], argv[0]);
             return 2;
@@ -88,6 +105,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.set_match_echo(echo);
+    server.set_report_mode(reports);
     std::printf("listening %u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
     wait_for_signal();

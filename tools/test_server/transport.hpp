@@ -62,6 +62,8 @@ public:
     void snapshot_round();
     void start_ticking();
     void on_match_data(std::uint64_t conn, std::int64_t op, const std::string& data);
+    // The default submit_report (core_reports.cpp).
+    Reply submit_report(const Call& call);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);

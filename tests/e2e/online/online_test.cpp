@@ -19,75 +19,11 @@
 
 #include "engine/core/json.hpp"
 #include "support/game_binary.hpp"
+#include "support/logged_server.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The server key the game reads from its packaged server.json.
-std::string packaged_key() {
-    const char* root = std::getenv("TOL_CONTENT_ROOT");
-    return eng::jstr(eng::json_parse(slurp(fs::path(root ? root : "content") / "data" / "server.json")),
-                     "key");
-}
-
-// The test server program with its event log in a file.
-class ServerProcess {
-  public:
-    ServerProcess(const fs::path& log, int port) : _log(log) {
-        const std::string key = packaged_key();
-        const char* build = std::getenv("TOL_BUILD_DIR");
-        const std::string bin = std::string(build ? build : ".") + "/tools/test_server/tol_test_server";
-        _pid = ::fork();
-        if (_pid == 0) {
-            FILE* out = std::freopen(log.c_str(), "w", stdout);
-            if (!out) ::_exit(127);
-            // Through the environment, out of the process list.
-            ::setenv("TOL_SERVER_KEY", key.c_str(), 1);
-            const std::string p = "--port=" + std::to_string(port);
-            ::execl(bin.c_str(), bin.c_str(), "--log", p.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~ServerProcess() { stop(); }
-    // The port it listens on, 0 when it did not start within 5 s.
-    int wait_listening() {
-        const std::regex re(R"(listening (\d+))");
-        for (int i = 0; i < 500; ++i) {
-            std::smatch m;
-            const std::string text = slurp(_log);
-            if (std::regex_search(text, m, re)) return std::stoi(m[1]);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
-    bool wait_for(const std::string& part, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
-            if (slurp(_log).find(part) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    void stop() {
-        if (_pid <= 0) return;
-        ::kill(_pid, SIGTERM);
-        int st = 0;
-        ::waitpid(_pid, &st, 0);
-        _pid = -1;
-    }
-    std::string log() const { return slurp(_log); }
-
-  private:
-    fs::path _log;
-    pid_t _pid = -1;
-};
 
 // The move lines of a server log.
 std::vector<std::string> moves(const std::string& log) {
@@ -102,7 +38,7 @@ TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     const fs::path dir = fs::temp_directory_path() / ("tol_e2e_online_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
-    ServerProcess first(dir / "server1.log", 0);
+    eng::test::LoggedServer first(dir / "server1.log", 0);
     const int port = first.wait_listening();
     ASSERT_GT(port, 0) << first.log();
 
@@ -122,7 +58,7 @@ TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     // Back on the same port after two seconds: between the first try (at 1 s,
     // which fails) and the second (at 3 s).
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    ServerProcess second(dir / "server2.log", port);
+    eng::test::LoggedServer second(dir / "server2.log", port);
     ASSERT_EQ(second.wait_listening(), port) << second.log();
     ASSERT_TRUE(second.wait_for("enter ", 15.0)) << second.log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
