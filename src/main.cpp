@@ -19,6 +19,7 @@
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
 #include "audio/sound.hpp"
+#include "effects/effects.hpp"
 #include "net/crash_report.hpp"
 #include "net/patcher.hpp"
 #include "scene/launch.hpp"
@@ -247,6 +248,11 @@ int main(int argc, char** argv) {
         tol::Sound::create(tree, args);
         // Likewise --gfx=: the process's own arguments, before the first scene.
         tol::Graphics::create(tree, args);
+        tol::Vfx3D::particle_mult = [] {
+            const tol::Graphics* g = tol::Graphics::get();
+            return g ? g->particle_mult() : 1.0;
+        };
+        tol::SkillFx::install(tol::Launch::args());
         // Account calls and the connection complete only inside a poll.
         eng::net::attach(tree);
         tol::register_scenes(tree);
