@@ -1,5 +1,6 @@
 // Hero: state, class switch, movement, targeting and auto-hunt.
 #include "scene/hero.hpp"
+#include "standin/mount_controller.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,7 @@ void Hero::_exit_tree() {
 }
 
 void Hero::_ready() {
+    if (!mount) mount = add_child(std::make_unique<MountController>());
     if (!doll) {
         auto fig = std::make_unique<PaperDoll>();
         fig->shared_world = World3DView::inst() != nullptr;

@@ -11,6 +11,7 @@
 #include "engine/canvas/sprite.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/signal.hpp"
+#include "net/interp.hpp"
 #include "ui/hp_bar.hpp"
 
 namespace tol {
@@ -51,6 +52,8 @@ public:
     double stun_t = 0.0;
     double slow_t = 0.0, slow = 0.0;
     int level = 1;
+    // A puppet's server positions, shown a little in the past.
+    Interp interp;
 
     eng::Signal<Enemy*> died;
 
@@ -103,8 +106,6 @@ private:
     double _wander_t = 0.0;
     double _clock = 0.0;
     glm::vec2 _lunge{0.0f};
-    glm::vec2 _net_pos{0.0f};
-    bool _has_net = false;
     bool _died_sent = false;
 };
 
