@@ -36,11 +36,13 @@ RemotePlayer::RemotePlayer() : eng::Node2D("RemotePlayer") {}
 RemotePlayer::~RemotePlayer() = default;
 
 void RemotePlayer::_enter_tree() {
-    if (doll) return;
-    auto fig = std::make_unique<PaperDoll>();
-    fig->shared_world = World3DView::inst() != nullptr;
-    if (is_race(race)) fig->race = race;
-    doll = add_child(std::move(fig));
+    if (_label) return;
+    if (!doll) {
+        auto fig = std::make_unique<PaperDoll>();
+        fig->shared_world = World3DView::inst() != nullptr;
+        if (is_race(race)) fig->race = race;
+        doll = add_child(std::move(fig));
+    }
 
     auto label = std::make_unique<FxLabel>(display_name, 8.0f, hostile() ? LABEL_HOSTILE : LABEL_ALLY,
                                            LABEL_OUTLINE, 3.0f);
