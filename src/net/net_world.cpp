@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "creatures/pet_view.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/color.hpp"
 #include "engine/core/log.hpp"
@@ -26,7 +27,6 @@
 #include "scene/launch.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/pet_view.hpp"
 #include "standin/quests.hpp"
 #include "world/map_builder.hpp"
 

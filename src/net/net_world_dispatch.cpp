@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/sound.hpp"
+#include "creatures/pet_view.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -21,7 +22,6 @@
 #include "scene/hero.hpp"
 #include "standin/chat_box.hpp"
 #include "standin/mount_controller.hpp"
-#include "standin/pet_view.hpp"
 #include "standin/quests.hpp"
 #include "standin/voice_taunt.hpp"
 #include "ui/ui_manager.hpp"

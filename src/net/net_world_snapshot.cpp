@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "audio/sound.hpp"
+#include "creatures/pet_view.hpp"
 #include "figures/paper_doll.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
@@ -14,7 +15,6 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/pet_view.hpp"
 #include "world/map_builder.hpp"
 
 namespace tol {
@@ -256,12 +256,12 @@ void NetWorld::apply_pets(const std::map<std::string, eng::Json>& view) {
         if (uid != me)
             if (auto rp = players.find(uid); rp != players.end()) owner = rp->second.get();
         if (!owner || !layer) continue;
-        const PetToken pt = PetView::parse_pt(eng::Json(token));
-        if (pt.empty()) continue;
+        const eng::Json pt = PetView::parse_pt(token);
+        if (!pt.is_object() || pt.empty()) continue;
         auto node = std::make_unique<PetView>();
         node->key = token;
         PetView* pv = layer->add_child(std::move(node));
-        if (pv->setup(owner, pt.id, pt.star)) {
+        if (pv->setup(owner, eng::jstr(pt, "id"), static_cast<int>(eng::jint(pt, "star", 1)))) {
             pets[uid] = pv;
             if (uid == me && _pets_synced) play_ui("pet_summon");
         } else {

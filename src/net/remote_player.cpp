@@ -13,6 +13,7 @@
 #include "scene/fx_label.hpp"
 #include "scene/hero.hpp"
 #include "scene/slash.hpp"
+#include "standin/mount_seat.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -42,6 +43,10 @@ void RemotePlayer::_enter_tree() {
         fig->shared_world = World3DView::inst() != nullptr;
         if (is_race(race)) fig->race = race;
         doll = add_child(std::move(fig));
+    }
+    if (!mount) {
+        mount = add_child(std::make_unique<MountSeat>());
+        mount->setup(this);
     }
 
     auto label = std::make_unique<FxLabel>(display_name, 8.0f, hostile() ? LABEL_HOSTILE : LABEL_ALLY,
@@ -90,7 +95,10 @@ void RemotePlayer::net_update(const eng::Json& pd) {
             _look_key = key;
             apply_look(doll.get(), look);
         }
-        // The mount is set from `mt` on every update once the mount view exists.
+        if (MountSeat* m = mount.get()) {
+            const auto [id, state] = MountView::parse_mt(eng::jstr(look, "mt"));
+            m->set_mount(id, state);
+        }
     }
     if (!_placed) {
         _placed = true;
@@ -224,8 +232,11 @@ void RemotePlayer::_process(double delta) {
     const glm::vec2 ground(mv.x, mv.y / static_cast<float>(World3DView::SIN_ELEV));
     const double speed = glm::length(ground) / World3DView::PPU / dt;
     _ground += (speed - _ground) * std::min(1.0, 10.0 * delta);
-    // The mount animates instead of the figure while riding, once the mount view exists.
-    if (d) d->animate(_moving, delta, _ground);
+    // The two take their arguments in different orders.
+    if (MountSeat* m = mount.get(); m && m->riding())
+        m->animate(delta, _moving, _ground);
+    else if (d)
+        d->animate(_moving, delta, _ground);
 }
 
 void RemotePlayer::paint_bar() {

@@ -15,6 +15,7 @@
 namespace tol {
 
 class FxLabel;
+class MountSeat;
 class PaperDoll;
 
 class RemotePlayer : public eng::Node2D {
@@ -33,6 +34,7 @@ class RemotePlayer : public eng::Node2D {
     bool pvp = false;
     std::string net_id;
     eng::Handle<PaperDoll> doll;
+    eng::Handle<MountSeat> mount;
     Interp interp;
 
     // One PlayerView entry (merged raw record).

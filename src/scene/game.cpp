@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/sound.hpp"
+#include "creatures/pet_view.hpp"
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
 #include "engine/render/render.hpp"
@@ -27,7 +28,6 @@
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"
 #include "figures/paper_doll.hpp"
-#include "standin/pet_view.hpp"
 #include "standin/radar.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/map_builder.hpp"

@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace eng::test {
 
 class TempDir {
-public:
+  public:
     // The folder's name starts with `prefix`; the rest makes it unique.
     explicit TempDir(const std::string& prefix = "tol-test-") {
         std::error_code ec;
@@ -33,6 +34,12 @@ public:
     std::string str() const { return path.string(); }
     // The path of `name` inside the folder.
     std::string file(const std::string& name) const { return (path / name).string(); }
+    // Writes `text` to `rel` inside the folder, making the folders on the way.
+    void write(const std::string& rel, const std::string& text) const {
+        std::filesystem::path p = path / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
 
     std::filesystem::path path;
 };

@@ -9,6 +9,7 @@
 #include "scene/fx_label.hpp"
 #include "scene/hero.hpp"
 #include "scene/slash.hpp"
+#include "standin/mount_seat.hpp"
 
 using eng::Json;
 using tol::PaperDoll;
@@ -129,6 +130,10 @@ TEST_F(RemotePlayerTest, NetUpdateRules) {
     EXPECT_EQ(rp->display_name, "Bee");
     EXPECT_DOUBLE_EQ(rp->hp, 300.0);
     EXPECT_EQ(doll->refreshes, base + 1);
+    // The mount is set on every update, the same look or not.
+    ASSERT_TRUE(rp->mount);
+    EXPECT_EQ(rp->mount->sets, 2);
+    EXPECT_EQ(rp->mount->state, tol::MountView::NONE);
     rp->net_update({{"x", 50}, {"y", 20}, {"f", 0.5}, {"look", {{"race", "zyra"}}}});
     EXPECT_EQ(rp->_facing, 1);
     EXPECT_EQ(rp->cls, "medic"); // kept for a missing key

@@ -3,6 +3,7 @@
 // clearing the world.
 #include <gtest/gtest.h>
 
+#include "creatures/pet_view.hpp"
 #include "figures/paper_doll.hpp"
 #include "net/remote_player.hpp"
 #include "net_world_fixture.hpp"
@@ -276,6 +277,45 @@ TEST_F(Snapshot, ClearingFreesNodesKeepsCachesAndANewMatchEmptiesThem) {
     EXPECT_TRUE(world->players.empty());
     EXPECT_TRUE(world->enemies.empty());
     EXPECT_TRUE(world->loots.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Snapshot, ThirteenPetsShowTheNearestTwelve) {
+    online();
+    // Thirteen other heroes with pets, hero i at 10 * i px; their pets stand
+    // beside them (made here: no species can be shown without a 3D view).
+    Json p = Json::object();
+    for (int i = 1; i <= 13; ++i)
+        p["s" + std::to_string(i)] = {
+            {"u", "u" + std::to_string(i)}, {"x", 10 * i}, {"y", 0}, {"look", {{"pt", "0.0.1"}}}};
+    snap({{"p", p}}, true);
+    ASSERT_EQ(world->players.size(), 13u);
+    for (int i = 1; i <= 13; ++i) {
+        auto* pv = game->world->add<tol::PetView>();
+        pv->key = "0.0.1";
+        pv->set_position({10.0f * i, 5.0f});
+        world->pets["u" + std::to_string(i)] = pv;
+    }
+    snap({});
+    EXPECT_EQ(world->pet_pts["u13"], "0.0.1");
+    EXPECT_EQ(world->pet_pts["u-me"], "");
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_TRUE(world->pets["u" + std::to_string(i)]->shown) << i;
+    EXPECT_FALSE(world->pets["u13"]->shown);
+    // One of the twelve leaves: its pet goes, the farthest shows again.
+    tol::PetView* gone = world->pets["u3"].get();
+    snap({{"gp", {"s3"}}});
+    EXPECT_FALSE(world->pets.contains("u3"));
+    EXPECT_TRUE(gone->is_queued_for_deletion());
+    EXPECT_TRUE(world->pets["u13"]->shown);
+    // A changed token frees the old pet.
+    tol::PetView* old = world->pets["u5"].get();
+    snap({{"p", {{"s5", {{"look", {{"pt", "1.0.2"}}}}}}}});
+    EXPECT_TRUE(old->is_queued_for_deletion());
+    EXPECT_FALSE(world->pets.contains("u5")); // the new species cannot be shown here
 }
 
 } // namespace

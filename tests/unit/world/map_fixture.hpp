@@ -37,11 +37,7 @@ class MapFixture : public ::testing::Test {
     }
 
     // A content file with the given text.
-    void file(const std::string& rel, const std::string& text) {
-        std::filesystem::path p = dir.path / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
+    void file(const std::string& rel, const std::string& text) { dir.write(rel, text); }
     void json(const std::string& rel, const eng::Json& j) { file(rel, j.dump()); }
     void model(const std::string& rel, const eng::test::BoxModel& m = {}) {
         std::filesystem::path p = dir.path / rel;
