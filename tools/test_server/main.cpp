@@ -1,12 +1,15 @@
 // tol_test_server: the local game test server as a program, for manual
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
 //   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]
+//                   [--monsters=N] [--loot=N]
 //   tol_test_server --hostile=<scenario> [--port=N]   (plays it on every connection)
 //   tol_test_server --hostile=list                    (prints the scenario names)
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays
 // out of process listings. Prints "listening <port>" once ready; with --log
 // also one flushed line per event: "enter <uid> <match> <meta JSON>",
-// "recv <uid> <op> <data>" and "rpc <uid> <id> <payload>".
+// "recv <uid> <op> <data>", "rpc <uid> <id> <payload>", and for each zone's
+// first viewer "spawn monster <id> <x> <y>" and "spawn loot <id> <x> <y>".
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +65,8 @@ int main(int argc, char** argv) {
         else if (auto v3 = val("--cert=")) o.cert_file = v3;
         else if (auto v4 = val("--keyfile=")) o.key_file = v4;
         else if (auto v5 = val("--hostile=")) hostile = v5;
+        else if (auto v6 = val("--monsters=")) o.monsters = std::max(0, std::atoi(v6));
+        else if (auto v7 = val("--loot=")) o.loot = std::max(0, std::atoi(v7));
         else if (a == "--echo") echo = true;
         else if (a == "--log")
             o.log = [](const std::string& line) {
@@ -70,7 +75,7 @@ int main(int argc, char** argv) {
             };
         else {
             std::fprintf(stderr,
-                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]\n"
+                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log] [--monsters=N] [--loot=N]\n"
                          "       %s --hostile=SCENARIO|list [--port=N]\n",
                          argv[0], argv[0]);
             return 2;

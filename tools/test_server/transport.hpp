@@ -39,6 +39,8 @@ public:
     virtual void stop() = 0;
 };
 
+struct Conn;
+
 class Core {
 public:
     using After = std::function<void(double, std::function<void()>)>;
@@ -62,6 +64,11 @@ public:
     void snapshot_round();
     void start_ticking();
     void on_match_data(std::uint64_t conn, std::int64_t op, const std::string& data);
+    // Monsters and loot (core_zone.cpp).
+    void spawn_zone(const std::string& match);
+    void wander(double dt);
+    void on_pickup(std::uint64_t conn, const std::string& id);
+    std::string hero_record_of(const Conn& c);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);
