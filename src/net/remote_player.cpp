@@ -58,8 +58,9 @@ void RemotePlayer::_enter_tree() {
     auto bar = std::make_unique<eng::Node2D>("Bar");
     bar->set_z_index(1);
     _bar_node = add_child(std::move(bar));
+    // The bar takes its first value in the first frame, after the first
+    // update, so a hero first seen hurt shows no loss trail.
     _bar_node->draw.connect(_bar_node.get(), [this] { paint_bar(); });
-    _bar.set_value(hp / std::max(max_hp, 1.0));
 }
 
 float RemotePlayer::figure_lift() const {
