@@ -222,9 +222,11 @@ class NetWorld : public eng::Node {
     void give_up(const std::string& text);
     // Replication (net_world_snapshot.cpp).
     void on_snapshot(const eng::Json& d);
-    std::map<std::string, eng::Json> take_snapshot(const eng::Json& d);
-    void apply_heroes(const std::map<std::string, eng::Json>& view);
-    void apply_pets(const std::map<std::string, eng::Json>& view);
+    // The hero view: user id -> its cached entry (valid until the next snapshot).
+    using HeroView = std::map<std::string, const eng::Json*>;
+    HeroView take_snapshot(const eng::Json& d);
+    void apply_heroes(const HeroView& view);
+    void apply_pets(const HeroView& view);
     // Past the cap, only the pets nearest the own hero are drawn; the own one always.
     void show_nearest_pets();
     void apply_monsters();

@@ -39,7 +39,7 @@ void NetWorld::merge_part(std::map<std::string, eng::Json>& cache,
     }
 }
 
-std::map<std::string, eng::Json> NetWorld::take_snapshot(const eng::Json& d) {
+NetWorld::HeroView NetWorld::take_snapshot(const eng::Json& d) {
     const std::string match = net ? net->match_id : "";
     if (match != _snap_match) {
         _snap_match = match;
@@ -62,16 +62,16 @@ std::map<std::string, eng::Json> NetWorld::take_snapshot(const eng::Json& d) {
         _ce.erase(id);
     for (const std::string& id : snap.gl)
         _cl.erase(id);
-    std::map<std::string, eng::Json> view;
+    HeroView view;
     for (auto& [sid, entry] : _cp) {
         auto u = _sid_uid.find(sid);
-        if (u != _sid_uid.end()) view[u->second] = entry;
+        if (u != _sid_uid.end()) view[u->second] = &entry;
     }
     return view;
 }
 
 void NetWorld::on_snapshot(const eng::Json& d) {
-    const std::map<std::string, eng::Json> view = take_snapshot(d);
+    const HeroView view = take_snapshot(d);
     _last_snap = now();
     apply_heroes(view);
     apply_pets(view);
@@ -94,10 +94,11 @@ std::string NetWorld::own_race() const {
     return (h && h->doll) ? h->doll->race : "terran";
 }
 
-void NetWorld::apply_heroes(const std::map<std::string, eng::Json>& view) {
+void NetWorld::apply_heroes(const HeroView& view) {
     const std::string me = my_uid();
     eng::Node2D* layer = actor_layer();
-    for (auto& [uid, entry] : view) {
+    for (auto& [uid, e] : view) {
+        const eng::Json& entry = *e;
         if (uid == me) {
             if (eng::jhas(entry, "tm")) my_team = eng::jstr(entry, "tm");
             update_own_hero(entry);
@@ -235,12 +236,12 @@ void NetWorld::apply_loot() {
     }
 }
 
-void NetWorld::apply_pets(const std::map<std::string, eng::Json>& view) {
+void NetWorld::apply_pets(const HeroView& view) {
     const std::string me = my_uid();
     eng::Node2D* layer = actor_layer();
     pet_pts.clear();
     for (auto& [uid, entry] : view) {
-        const std::string token = eng::jstr(eng::jget(entry, "look"), "pt");
+        const std::string token = eng::jstr(eng::jget(*entry, "look"), "pt");
         pet_pts[uid] = token;
         auto have = pets.find(uid);
         if (have != pets.end()) {

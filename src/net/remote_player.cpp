@@ -91,10 +91,14 @@ void RemotePlayer::net_update(const eng::Json& pd) {
     if (look.is_object()) {
         race = eng::jstr(look, "race", race);
         cls = eng::jstr(look, "cls", cls);
-        const std::string key = eng::json_dump(look);
-        if (key != _look_key) {
-            _look_key = key;
-            apply_look(doll.get(), look);
+        // Written out only when it may differ: the text compares in a fixed key order.
+        if (_look_key.empty() || look != _look) {
+            std::string key = eng::json_dump(look);
+            _look = look;
+            if (key != _look_key) {
+                _look_key = std::move(key);
+                apply_look(doll.get(), look);
+            }
         }
         if (MountSeat* m = mount.get()) {
             const auto [id, state] = MountView::parse_mt(eng::jstr(look, "mt"));

@@ -51,6 +51,7 @@ class RemotePlayer : public eng::Node2D {
     int _facing = 1;
     bool _moving = false;
     std::string _look_key;
+    eng::Json _look = eng::Json::object(); // the look behind _look_key
     bool _placed = false;
     glm::vec2 _last_pos{0.0f};
     double _ground = 0.0;
