@@ -97,13 +97,14 @@ std::string NetWorld::own_race() const {
 void NetWorld::apply_heroes(const HeroView& view) {
     const std::string me = my_uid();
     eng::Node2D* layer = actor_layer();
+    // The own entry first: the others' hostility reads its team and PvP flag.
+    if (auto own = view.find(me); own != view.end()) {
+        if (eng::jhas(*own->second, "tm")) my_team = eng::jstr(*own->second, "tm");
+        update_own_hero(*own->second);
+    }
     for (auto& [uid, e] : view) {
         const eng::Json& entry = *e;
-        if (uid == me) {
-            if (eng::jhas(entry, "tm")) my_team = eng::jstr(entry, "tm");
-            update_own_hero(entry);
-            continue;
-        }
+        if (uid == me) continue;
         RemotePlayer* rp = players.count(uid) ? players[uid].get() : nullptr;
         if (!rp) {
             if (!layer) continue;

@@ -132,13 +132,15 @@ TEST_F(Snapshot, Hostility) {
         Json own = r.own;
         own["u"] = "u-me";
         Json other = r.other;
-        other["u"] = "u-" + sid;
+        // Ids on both sides of the own one: the own entry counts first either way.
+        other["u"] = (n % 2 ? "u-a" : "u-z") + sid;
         snapshot({{"full", 1}, {"p", {{"s-me", own}, {sid, other}}}});
-        RemotePlayer* rp = player("u-" + sid);
+        const std::string uid = other["u"];
+        RemotePlayer* rp = player(uid);
         ASSERT_TRUE(rp) << r.what;
         EXPECT_EQ(rp->hostile(), r.hostile) << r.what;
         EXPECT_EQ(rp->is_in_group("hostiles"), r.hostile) << r.what;
-        EXPECT_EQ(rp->net_id, r.hostile ? "p:u-" + sid : "") << r.what;
+        EXPECT_EQ(rp->net_id, r.hostile ? "p:" + uid : "") << r.what;
     }
 }
 
