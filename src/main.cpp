@@ -13,11 +13,14 @@
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
+#include "engine/io/user_dir.hpp"
 #include "engine/net/net.hpp"
 #include "engine/os/os.hpp"
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
 #include "audio/sound.hpp"
+#include "net/crash_report.hpp"
+#include "net/patcher.hpp"
 #include "scene/launch.hpp"
 #include "scene/scenes.hpp"
 #define TOL_HAS_GAME 1
@@ -176,6 +179,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolmeric: %s\n", opt.error.c_str());
         return 2;
     }
+    // This run's log, before anything else logs; earlier runs' logs stay
+    // (the crash report of a killed run carries its own).
+    if (std::string err = eng::log_open_file(eng::UserDir::logs_dir()); !err.empty())
+        eng::warn("[main] no log file: ", err);
     const bool shot_asked = !opt.shot.empty();
     const bool measuring = opt.fps; // --fps measures: no vertical sync
     // The game's scene root reads --shot and --fps itself; the loop below
@@ -231,6 +238,10 @@ int main(int argc, char** argv) {
 #if TOL_HAS_GAME
     if (!opt.test_card) {
         tol::Launch::set_user_args(args);
+        // Both read the program's own arguments; the patcher runs before
+        // anything reads content, so its pack covers every file.
+        tol::Patcher::create(tree, args);
+        tol::CrashReport::create(tree, args, !window || !eng::OS::has_display());
         // The program's own arguments: --nosound must not come through Launch.
         tol::Sound::create(tree, args);
         // Account calls and the connection complete only inside a poll.

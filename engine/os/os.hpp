@@ -6,6 +6,7 @@
 #include "engine/os/app_events.hpp"
 #include "engine/os/frame_pacer.hpp"
 #include "engine/os/sdl_events.hpp"
+#include "engine/os/system_info.hpp"
 #include "engine/os/window.hpp"
 
 namespace eng {

@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text.hpp"
 #include "net/account.hpp"
+#include "net/crash_report.hpp"
 #include "net/device_id.hpp"
 #include "net/game_service.hpp"
 #include "scene/launch.hpp"
@@ -156,6 +157,7 @@ eng::Task NetClient::run(NetClient* self, std::uint64_t gen, std::string name) {
     if (_watchdog) _watchdog->cancel();
     eng::log(eng::format("[net] joined %s channel %d match %s as %s (%s)", map_id.c_str(), channel,
                          match_id.c_str(), user_name.c_str(), user_id.c_str()));
+    if (CrashReport* reports = CrashReport::get()) reports->send_queued(client, session);
     joined.emit();
 }
 

@@ -305,7 +305,9 @@ void Core::http(const HttpIn& in, std::function<void(HttpOut)> reply) {
             if (acc->banned) return reply(error_out(7, "account banned"));
             log("rpc " + c.uid + " " + c.id + " " + c.payload);
             auto h = s.rpc.find(c.id);
-            Reply r = h != s.rpc.end() ? h->second(c) : default_client_rpc(s, c);
+            Reply r = h != s.rpc.end()          ? h->second(c)
+                      : c.id == "submit_report" ? submit_report(c)
+                                                : default_client_rpc(s, c);
             if (r.drop) {
                 s.held.push_back(std::move(reply));
                 return;

@@ -81,6 +81,8 @@ struct Core::State {
     std::vector<Envelope> envelopes;
     std::vector<MatchData> match_data;
     std::vector<Joined> joins;
+    ReportMode report_mode = ReportMode::take;
+    std::vector<std::string> reports; // the payloads of the reports taken
 };
 
 // The zone control calls (core_zone.cpp), on the server thread.

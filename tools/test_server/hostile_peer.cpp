@@ -25,7 +25,9 @@ Clock::time_point deadline_in(double seconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-std::string header_value(const std::string& head, std::string_view name) {
+} // namespace
+
+std::string HostilePeer::header_value(const std::string& head, std::string_view name) {
     for (auto& line : eng::split(head, "\r\n")) {
         auto colon = line.find(':');
         if (colon != std::string::npos && eng::iequals(eng::trim(line.substr(0, colon)), name))
@@ -33,7 +35,6 @@ std::string header_value(const std::string& head, std::string_view name) {
     }
     return "";
 }
-} // namespace
 
 bool HostilePeer::fill(double max_seconds) {
     auto end = deadline_in(max_seconds);

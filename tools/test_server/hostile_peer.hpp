@@ -35,6 +35,8 @@ class HostilePeer {
     // Keeps the connection but reads nothing (so the client's writes back up).
     void stall(double seconds);
 
+    // A header's value in a request head (name in any case); "" when absent.
+    static std::string header_value(const std::string& head, std::string_view name);
     // Answers a WebSocket upgrade request; false when it is not one.
     bool accept_upgrade(const std::string& head);
     // A frame as the server side writes it, with every rule breakable.

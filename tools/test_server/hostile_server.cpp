@@ -1,13 +1,6 @@
 // HostileServer: the listener and the named scenarios (one play per connection).
 #include "tools/test_server/hostile_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +10,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/text.hpp"
 #include "tools/test_server/hostile_peer.hpp"
+#include "tools/test_server/loopback_listener.hpp"
 
 namespace tsrv {
 
@@ -242,34 +236,8 @@ const std::map<std::string, Play>& plays() {
 
 struct HostileServer::Impl {
     Play play;
-    int listen_fd = -1;
-    std::uint16_t port = 0;
     HostileCounters counters;
-    std::thread acceptor;
-    std::mutex mu;
-    std::vector<std::thread> peers;
-    std::vector<int> open_fds;
-
-    void accept_loop() {
-        while (!counters.stopping) {
-            pollfd p{listen_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            int fd = ::accept(listen_fd, nullptr, nullptr);
-            if (fd < 0) continue;
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            ++counters.connections;
-            std::lock_guard<std::mutex> lock(mu);
-            open_fds.push_back(fd);
-            peers.emplace_back([this, fd] {
-                HostilePeer peer(fd, counters);
-                play(peer);
-                std::lock_guard<std::mutex> l(mu);
-                std::erase(open_fds, fd);
-                ::close(fd);
-            });
-        }
-    }
+    LoopbackListener listener;
 };
 
 HostileServer::HostileServer() : _impl(std::make_unique<Impl>()) {}
@@ -293,46 +261,22 @@ std::string HostileServer::start(const std::string& scenario, std::uint16_t port
     if (it == plays().end()) return "unknown scenario: " + scenario;
     _impl = std::make_unique<Impl>();
     _impl->play = it->second;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return "cannot open a socket";
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        ::close(fd);
-        return "cannot listen on the loopback port";
-    }
-    _impl->listen_fd = fd;
-    _impl->port = ntohs(a.sin_port);
-    _impl->acceptor = std::thread([impl = _impl.get()] { impl->accept_loop(); });
-    return "";
+    Impl* impl = _impl.get();
+    return impl->listener.start(port, [impl](int fd) {
+        ++impl->counters.connections;
+        HostilePeer peer(fd, impl->counters);
+        impl->play(peer);
+    });
 }
 
 void HostileServer::stop() {
-    Impl& m = *_impl;
-    if (m.listen_fd < 0) return;
-    m.counters.stopping = true;
-    if (m.acceptor.joinable()) m.acceptor.join();
-    ::close(m.listen_fd);
-    m.listen_fd = -1;
-    {
-        // Unblocks peers stuck in a write to a client that stopped reading.
-        std::lock_guard<std::mutex> lock(m.mu);
-        for (int fd : m.open_fds)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    for (auto& t : m.peers)
-        if (t.joinable()) t.join();
-    m.peers.clear();
+    if (!_impl->listener.listening()) return;
+    _impl->counters.stopping = true;
+    _impl->listener.stop();
 }
 
 std::uint16_t HostileServer::port() const {
-    return _impl->port;
+    return _impl->listener.port();
 }
 std::uint64_t HostileServer::bytes_written() const {
     return _impl->counters.written;

@@ -2,6 +2,7 @@
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
 //   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]
 //                   [--monsters=N] [--loot=N]
+//                   [--reports=take|too-large|bad-json|bad-type|unavailable]
 //   tol_test_server --hostile=<scenario> [--port=N]   (plays it on every connection)
 //   tol_test_server --hostile=list                    (prints the scenario names)
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     tsrv::Options o;
     if (const char* k = std::getenv("TOL_SERVER_KEY")) o.key = k;
     bool echo = false;
+    tsrv::ReportMode reports = tsrv::ReportMode::take;
     std::string hostile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -65,17 +67,32 @@ int main(int argc, char** argv) {
         else if (auto v3 = val("--cert=")) o.cert_file = v3;
         else if (auto v4 = val("--keyfile=")) o.key_file = v4;
         else if (auto v5 = val("--hostile=")) hostile = v5;
-        else if (auto v6 = val("--monsters=")) o.monsters = std::max(0, std::atoi(v6));
-        else if (auto v7 = val("--loot=")) o.loot = std::max(0, std::atoi(v7));
+        else if (auto vm = val("--monsters=")) o.monsters = std::max(0, std::atoi(vm));
+        else if (auto vl = val("--loot=")) o.loot = std::max(0, std::atoi(vl));
         else if (a == "--echo") echo = true;
-        else if (a == "--log")
+        else if (auto v6 = val("--reports=")) {
+            const std::string m = v6;
+            if (m == "too-large")
+                reports = tsrv::ReportMode::too_large;
+            else if (m == "bad-json")
+                reports = tsrv::ReportMode::bad_json;
+            else if (m == "bad-type")
+                reports = tsrv::ReportMode::bad_type;
+            else if (m == "unavailable")
+                reports = tsrv::ReportMode::unavailable;
+            else if (m != "take") {
+                std::fprintf(stderr, "unknown --reports= mode: %s\n", v6);
+                return 2;
+            }
+        } else if (a == "--log")
             o.log = [](const std::string& line) {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
             };
         else {
             std::fprintf(stderr,
-                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log] [--monsters=N] [--loot=N]\n"
+                         "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log] "
+                         "[--reports=MODE] [--monsters=N] [--loot=N]\n"
                          "       %s --hostile=SCENARIO|list [--port=N]\n",
                          argv[0], argv[0]);
             return 2;
@@ -93,6 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.set_match_echo(echo);
+    server.set_report_mode(reports);
     std::printf("listening %u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
     wait_for_signal();

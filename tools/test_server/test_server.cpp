@@ -138,6 +138,12 @@ void TestServer::set_match_echo(bool echo) {
 void TestServer::add_match(const std::string& match_id) {
     _impl->run([&] { ST->matches.insert(match_id); });
 }
+void TestServer::set_report_mode(ReportMode mode) {
+    _impl->run([&] { ST->report_mode = mode; });
+}
+std::vector<std::string> TestServer::reports() {
+    return _impl->run([&] { return ST->reports; });
+}
 
 namespace {
 std::uint64_t conn_of(Core& core, const std::string& uid) {
@@ -307,6 +313,7 @@ void TestServer::clear_logs() {
         ST->envelopes.clear();
         ST->match_data.clear();
         ST->joins.clear();
+        ST->reports.clear();
     });
 }
 

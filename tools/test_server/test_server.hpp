@@ -87,6 +87,13 @@ struct Drop {
     std::int64_t credits = 5;
 };
 
+// How the default submit_report answers: it takes every well-formed report
+// (a JSON object of type "crash" or "bug", at most REPORT_MAX bytes), or
+// refuses each with the message the game treats as final ("too large",
+// "bad json", "bad type") or with a passing outage (unavailable).
+enum class ReportMode { take, too_large, bad_json, bad_type, unavailable };
+constexpr std::size_t REPORT_MAX = 256 * 1024;
+
 class Core;
 
 class TestServer {
@@ -118,6 +125,11 @@ public:
     // Match data a client sends comes straight back to it.
     void set_match_echo(bool echo);
     void add_match(const std::string& match_id);
+
+    // --- reports ---
+    void set_report_mode(ReportMode mode);
+    // The payloads of the reports taken, in order.
+    std::vector<std::string> reports();
 
     // --- pushes to the socket of a user ---
     void push_match(const std::string& uid, const std::string& match, std::int64_t op, const std::string& data);

@@ -69,6 +69,8 @@ public:
     void wander(double dt);
     void on_pickup(std::uint64_t conn, const std::string& id);
     std::string hero_record_of(const Conn& c);
+    // The default submit_report (core_reports.cpp).
+    Reply submit_report(const Call& call);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);

@@ -8,14 +8,14 @@
 #include <set>
 #include <string>
 
-#include "server_process.hpp"
 #include "support/game_binary.hpp"
+#include "support/logged_server.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using e2e_online::ServerProcess;
+using eng::test::LoggedServer;
 
 // The ids of the "spawn <what> <id> <x> <y>" lines.
 std::set<std::string> spawned(const std::string& log, const std::string& what) {
@@ -39,7 +39,7 @@ TEST(HuntOnlineRun, AutoHuntLocksServerMonstersAndPicksUpLoot) {
     const fs::path dir = fs::temp_directory_path() / ("tol_e2e_hunt_online_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
-    ServerProcess server(dir / "server.log", 0, {"--monsters=6", "--loot=3"});
+    LoggedServer server(dir / "server.log", 0, {"--monsters=6", "--loot=3"});
     const int port = server.wait_listening();
     ASSERT_GT(port, 0) << server.log();
 

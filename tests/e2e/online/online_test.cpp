@@ -18,14 +18,12 @@
 #include <thread>
 
 #include "engine/core/json.hpp"
-#include "server_process.hpp"
 #include "support/game_binary.hpp"
+#include "support/logged_server.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using e2e_online::ServerProcess;
 
 // The move lines of a server log.
 std::vector<std::string> moves(const std::string& log) {
@@ -40,7 +38,7 @@ TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     const fs::path dir = fs::temp_directory_path() / ("tol_e2e_online_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
-    ServerProcess first(dir / "server1.log", 0);
+    eng::test::LoggedServer first(dir / "server1.log", 0);
     const int port = first.wait_listening();
     ASSERT_GT(port, 0) << first.log();
 
@@ -60,7 +58,7 @@ TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     // Back on the same port after two seconds: between the first try (at 1 s,
     // which fails) and the second (at 3 s).
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    ServerProcess second(dir / "server2.log", port);
+    eng::test::LoggedServer second(dir / "server2.log", port);
     ASSERT_EQ(second.wait_listening(), port) << second.log();
     ASSERT_TRUE(second.wait_for("enter ", 15.0)) << second.log();
     std::this_thread::sleep_for(std::chrono::seconds(1));
