@@ -359,7 +359,10 @@ void NetWorld::send(std::int64_t op, const eng::Json& data) {
 
 void NetWorld::local_attack(eng::Node* target) {
     std::string id;
-    if (auto* e = dynamic_cast<Enemy*>(target)) id = e->net_id;
+    if (auto* e = dynamic_cast<Enemy*>(target))
+        id = e->net_id;
+    else if (auto* r = dynamic_cast<RemotePlayer*>(target))
+        id = r->net_id; // empty unless hostile
     if (id.empty()) return;
     stamp_combat();
     send(OP_ATTACK, ClientPayloads::attack(id));

@@ -187,7 +187,7 @@ void RemotePlayer::swing(double angle, int step) {
         if (Sound* s = Sound::get()) s->at("atk_" + cls, global_position(), -4.0f);
     const glm::vec2 dir(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
     if (std::abs(dir.x) > 0.1f) _facing = dir.x > 0 ? 1 : -1;
-    if (d && d->has_face()) d->face(dir);
+    if (d && d->has_action()) d->face(dir);
     const eng::Json& def = ClassData::get_class_def(cls);
     const eng::Json& au = eng::jget(def, "auto");
     if (eng::jbool(au, "bolt")) {
@@ -227,7 +227,7 @@ void RemotePlayer::_process(double delta) {
     _last_pos = p;
     PaperDoll* d = doll.get();
     if (d) {
-        if (d->has_face()) {
+        if (d->has_action()) {
             if (glm::length(mv) > 0.2f) d->face(mv);
         } else {
             d->set_scale({static_cast<float>(_facing), 1.0f});

@@ -1,6 +1,5 @@
 // Hero: state, class switch, movement, targeting and auto-hunt.
 #include "scene/hero.hpp"
-#include "standin/mount_controller.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "scene/fx.hpp"
+#include "standin/mount_controller.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 

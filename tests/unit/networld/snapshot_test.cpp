@@ -144,6 +144,23 @@ TEST_F(Snapshot, Hostility) {
     }
 }
 
+TEST_F(Snapshot, OnlyAHostileHeroCanBeAttacked) {
+    online();
+    snap({{"p",
+           {{"s-me", {{"u", "u-me"}, {"pv", 1}}},
+            {"s2", {{"u", "u-z"}, {"pv", 1}, {"look", {{"race", "zyra"}}}}}}}});
+    RemotePlayer* z = player("u-z");
+    ASSERT_TRUE(z && z->hostile());
+    sent.clear();
+    world->local_attack(z);
+    ASSERT_EQ(sent_of(2).size(), 1u);
+    EXPECT_EQ(sent_of(2)[0], (Json{{"t", "p:u-z"}}));
+    snap({{"p", {{"s2", {{"pv", 0}}}}}});
+    EXPECT_FALSE(z->hostile());
+    world->local_attack(z);
+    EXPECT_EQ(sent_of(2).size(), 1u);
+}
+
 TEST_F(Snapshot, MonstersLeavingDieNearAndVanishFar) {
     online();
     snap({{"e",
