@@ -8,7 +8,7 @@
 #include "audio/sound.hpp"
 #include "engine/canvas/rect2.hpp"
 #include "figures/appearance.hpp"
-#include "figures/paper_doll.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "rules/class_data.hpp"
 #include "scene/fx_label.hpp"
 #include "scene/hero.hpp"
@@ -39,7 +39,7 @@ RemotePlayer::~RemotePlayer() = default;
 void RemotePlayer::_enter_tree() {
     if (_label) return;
     if (!doll) {
-        auto fig = std::make_unique<PaperDoll>();
+        auto fig = std::make_unique<PaperDollVP>();
         fig->shared_world = World3DView::inst() != nullptr;
         if (is_race(race)) fig->race = race;
         doll = add_child(std::move(fig));
@@ -64,7 +64,7 @@ void RemotePlayer::_enter_tree() {
 }
 
 float RemotePlayer::figure_lift() const {
-    const PaperDoll* d = doll.get();
+    const auto* d = dynamic_cast<const PaperDollVP*>(doll.get());
     return d ? d->lift : 0.0f;
 }
 
@@ -153,14 +153,18 @@ void RemotePlayer::apply_look(PaperDoll* d, const eng::Json& look) {
     d->gear = std::move(gear);
     d->weapon_tier = clamp_int(look, "wt", 1, 1, 5);
     d->forge = clamp_int(look, "fg", 0, 0, 12);
+    // The class, its animation set and the unarmed flag belong to the 3D figure.
+    auto* vp = dynamic_cast<PaperDollVP*>(d);
     const std::string c = eng::jstr(look, "cls");
-    if (!c.empty() && ClassData::has(c)) {
+    if (!c.empty() && ClassData::has(c) && vp) {
         const eng::Json& def = ClassData::get_class_def(c);
-        d->anim_set = eng::jstr(def, "anims", d->anim_set);
+        vp->anim_set = eng::jstr(def, "anims", vp->anim_set);
         d->weapon_model = Appearance::shown_weapon(d->race, eng::jstr(def, "weapon", "sword_plasma"));
     }
-    d->cls = c;
-    d->unarmed = eng::jhas(look, "nk");
+    if (vp) {
+        vp->cls = c;
+        vp->unarmed = eng::jhas(look, "nk");
+    }
     d->refresh();
 }
 

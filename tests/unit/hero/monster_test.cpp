@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "actor_fixture.hpp"
-#include "scene/fx_label.hpp"
 #include "audio/sound.hpp"
+#include "figures/paper_doll_vp.hpp"
+#include "scene/fx_label.hpp"
 
 using tol::Enemy;
 using tol::testing::Actors;
@@ -13,7 +14,7 @@ namespace {
 
 // The hero stands still and does not fight back.
 void passive_hero(Actors& a) {
-    a.hero->doll->unarmed = true;
+    dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->unarmed = true;
     a.hero->max_hp = 100000;
     a.hero->hp = 50000;
 }
@@ -59,7 +60,8 @@ TEST(EnemyAi, WandersFarAwayThenChasesAndBites) {
     bites = static_cast<int>(frames.size());
     EXPECT_GE(bites, 3);
     EXPECT_LE(bites, 4);
-    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_NEAR(frames[i] - frames[i - 1], 54, 1);
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_NEAR(frames[i] - frames[i - 1], 54, 1);
 }
 
 TEST(EnemyAi, ShooterKeepsItsRangeAndDamageLandsWithTheBolt) {

@@ -4,7 +4,7 @@
 
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
-#include "figures/paper_doll.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "net/remote_player.hpp"
 #include "scene/fx_label.hpp"
 #include "scene/hero.hpp"
@@ -47,7 +47,7 @@ class CountingDoll : public PaperDoll {
 };
 
 TEST_F(RemotePlayerTest, ApplyLookClamps) {
-    PaperDoll* d = layer->add<PaperDoll>();
+    auto* d = layer->add<tol::PaperDollVP>();
     d->gear = {{"old", {{"set", "nova"}}}};
     RemotePlayer::apply_look(
         d, {{"race", "elf"},
