@@ -34,6 +34,8 @@ TEST(RemotePlayerRender, LabelAndBarAboveTheFigure) {
     eng::CanvasView::set_size({W, H});
 
     eng::HeadlessDriver d;
+    eng::GlWorldRenderer world3d(&d.tree()); // the figures' own viewports
+    renderer.set_world_renderer(&world3d);
     auto* world = d.root()->add<eng::Node2D>("World");
     world->set_y_sort_enabled(true);
     auto* cam = world->add<eng::Camera2D>("Camera");
@@ -57,7 +59,7 @@ TEST(RemotePlayerRender, LabelAndBarAboveTheFigure) {
     tol::RemotePlayer* foe = make("u-f", "Foe", {45, 0}, 300, true);
     d.step(30);
 
-    renderer.draw_root(d.root(), 0.0);
+    renderer.draw(d.tree());
     eng::Image shot;
     ASSERT_EQ(renderer.capture(shot), "");
     ASSERT_EQ(eng::save_png(out_path("remote_heroes.png"), shot), "");
@@ -88,8 +90,21 @@ TEST(RemotePlayerRender, LabelAndBarAboveTheFigure) {
     EXPECT_GT(foe_fill.b, foe_fill.g + 40);
     Px foe_empty = at(foe->position() + glm::vec2(8.0f, bar_y));
     EXPECT_LT(foe_empty.r, foe_fill.r - 60) << foe_empty.r << "," << foe_empty.g << "," << foe_empty.b;
-    // Above the figure: the background between bar and label and the figure below.
-    EXPECT_LT(bar_y, -40.0f);
+    // The figure stands below its bar: body pixels between the bar and the feet.
+    auto body_rows = [&](const tol::RemotePlayer* rp) {
+        int rows = 0;
+        for (float y = bar_y + 4.0f; y < -4.0f; y += 1.0f) {
+            bool any = false;
+            for (float x = -8.0f; x <= 8.0f && !any; x += 0.5f) {
+                const Px p = at(rp->position() + glm::vec2(x, y));
+                any = std::abs(p.r - 41) + std::abs(p.g - 51) + std::abs(p.b - 46) > 60;
+            }
+            rows += any;
+        }
+        return rows;
+    };
+    EXPECT_GT(body_rows(ally), 25);
+    EXPECT_GT(body_rows(foe), 25);
     eng::CanvasView::set_size({1280, 720});
 }
 
