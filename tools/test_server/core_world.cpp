@@ -80,7 +80,7 @@ void send_snapshot(Core::State& s, Transport& t, std::uint64_t viewer) {
     Zone& z = s.zones[v.match];
     for (auto& [id, ms] : z.mobs)
         if (in_view(v, ms.mob.x, ms.mob.y))
-            mobs[id] = Json{{"x", ms.mob.x}, {"y", ms.mob.y}, {"hp", ms.mob.hp},
+            mobs[id] = Json{{"x", ms.mob.x},     {"y", ms.mob.y}, {"hp", ms.mob.hp},
                             {"mhp", ms.mob.mhp}, {"k", ms.mob.k}, {"m", ms.mob.m}};
     for (auto& [id, d] : z.drops)
         if (in_view(v, d.x, d.y)) drops[id] = Json{{"x", d.x}, {"y", d.y}, {"k", d.k}};
