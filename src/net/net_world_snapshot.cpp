@@ -211,7 +211,7 @@ eng::Node2D* NetWorld::nearest_hero(glm::vec2 p) const {
 void NetWorld::apply_loot() {
     eng::Node2D* layer = actor_layer();
     for (auto& [id, rec] : _cl) {
-        if (loots.count(id) && loots[id] || !layer) continue;
+        if ((loots.count(id) && loots[id]) || !layer) continue;
         auto node = std::make_unique<Loot>();
         node->kind = eng::jstr(rec, "k") == "chip" ? "chip" : "coin";
         node->puppet = true;
