@@ -326,6 +326,8 @@ TEST(GameLoop, StatisticsLineEveryTwoSecondsOnlyWithFps) {
         EXPECT_EQ(stats_lines(run), 0);
         run.driver.step(15);
         EXPECT_EQ(stats_lines(run), 1);
+        // A hit-stop slows game time; the statistics keep wall seconds.
+        run.driver.tree().set_time_scale(0.05);
         run.driver.step(120);
         EXPECT_EQ(stats_lines(run), 2);
     }
