@@ -339,3 +339,21 @@ TEST_F(Snapshot, ThirteenPetsShowTheNearestTwelve) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Snapshot, OwnPetFollowsTheToken) {
+    online();
+    snap({{"p", {{"s-me", {{"u", "u-me"}, {"x", 0}, {"y", 0}, {"look", {{"pt", "0.0.3"}}}}}}}});
+    if (!tol::PetView::can_show(eng::jstr(tol::PetView::parse_pt("0.0.3"), "id")))
+        GTEST_SKIP() << "no pet model or 3D view here";
+    ASSERT_TRUE(world->pets.contains("u-me"));
+    tol::PetView* pv = world->pets["u-me"].get();
+    EXPECT_EQ(pv->key, "0.0.3");
+    EXPECT_EQ(pv->owner_node(), game->player.get());
+    snap({{"p", {{"s-me", {{"look", {{"pt", ""}}}}}}}});
+    EXPECT_FALSE(world->pets.contains("u-me"));
+    EXPECT_TRUE(pv->is_queued_for_deletion());
+}
+
+} // namespace
