@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "creatures/pet_view.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/color.hpp"
 #include "engine/core/log.hpp"
@@ -17,12 +18,14 @@
 #include "net/client_ops.hpp"
 #include "net/client_payloads.hpp"
 #include "net/net_client.hpp"
+#include "net/remote_player.hpp"
 #include "net/server_records.hpp"
 #include "scene/fx.hpp"
 #include "scene/fx_label.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
+#include "scene/loot.hpp"
 #include "scene/monster.hpp"
 #include "standin/quests.hpp"
 #include "world/map_builder.hpp"
@@ -164,11 +167,17 @@ void NetWorld::shutdown() {
 }
 
 void NetWorld::clear_world() {
-    for (auto* m : {&players, &enemies, &loots, &pets}) {
-        for (auto& [id, h] : *m)
-            if (eng::Node2D* n = h.get()) n->queue_free();
-        m->clear();
-    }
+    // The caches stay: the next snapshot of the same match rebuilds the nodes.
+    auto free_all = [](auto& nodes) {
+        for (auto& [id, h] : nodes)
+            if (auto* n = h.get()) n->queue_free();
+        nodes.clear();
+    };
+    free_all(players);
+    free_all(enemies);
+    free_all(loots);
+    free_all(pets);
+    _pets_synced = false;
     trade = eng::Json::object();
     trade_changed.emit(trade);
     party = eng::Json::object();
@@ -342,62 +351,6 @@ void NetWorld::stamp_combat() {
     _combat_t = now();
 }
 
-// ---- server messages ----
-
-void NetWorld::on_received(std::int64_t op, const eng::Json& data) {
-    // The other ops reach their handlers through the dispatcher.
-    if (op == OP_SNAPSHOT) on_snapshot(data);
-}
-
-void NetWorld::on_snapshot(const eng::Json& d) {
-    if (net->match_id != _snap_match) {
-        _snap_match = net->match_id;
-        _sid_uid.clear();
-        _cp.clear();
-    }
-    const Snapshot snap = ServerRecords::snapshot(d);
-    for (auto& [sid, e] : snap.p) {
-        const std::string u = ServerRecords::id(e, "u");
-        if (!u.empty()) _sid_uid[sid] = u;
-    }
-    // Merge: a full snapshot drops what it does not list; a listed entry
-    // keeps the keys it lacks.
-    if (snap.full) std::erase_if(_cp, [&](const auto& kv) { return !snap.p.contains(kv.first); });
-    for (auto& [sid, e] : snap.p) {
-        eng::Json& cached = _cp[sid];
-        if (!cached.is_object()) cached = eng::Json::object();
-        for (auto& [k, v] : e.items())
-            cached[k] = v;
-    }
-    for (const std::string& sid : snap.gp)
-        _cp.erase(sid);
-
-    _last_snap = now();
-    const std::string me = my_uid();
-    if (me.empty()) return;
-    for (auto& [sid, entry] : _cp) {
-        auto u = _sid_uid.find(sid);
-        if (u == _sid_uid.end() || u->second != me) continue;
-        const PlayerView view = ServerRecords::player_view(entry);
-        if (eng::jhas(entry, "tm")) my_team = view.tm;
-        update_own_hero(view);
-        break;
-    }
-}
-
-void NetWorld::update_own_hero(const PlayerView& e) {
-    my_pvp = e.pv;
-    Hero* h = game ? game->player.get() : nullptr;
-    if (!h) return;
-    h->max_hp = e.mhp;
-    h->hp = e.hp;
-    const glm::vec2 at(static_cast<float>(e.x), static_cast<float>(e.y));
-    if (!_have_spawn || glm::distance(at, h->position()) > RESYNC_DIST) {
-        h->set_position(at);
-        _have_spawn = true;
-    }
-}
-
 // ---- senders ----
 
 void NetWorld::send(std::int64_t op, const eng::Json& data) {
@@ -406,7 +359,10 @@ void NetWorld::send(std::int64_t op, const eng::Json& data) {
 
 void NetWorld::local_attack(eng::Node* target) {
     std::string id;
-    if (auto* e = dynamic_cast<Enemy*>(target)) id = e->net_id;
+    if (auto* e = dynamic_cast<Enemy*>(target))
+        id = e->net_id;
+    else if (auto* r = dynamic_cast<RemotePlayer*>(target))
+        id = r->net_id; // empty unless hostile
     if (id.empty()) return;
     stamp_combat();
     send(OP_ATTACK, ClientPayloads::attack(id));

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/canvas/node_2d.hpp"
+#include "engine/core/color.hpp"
 #include "engine/core/future.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/json.hpp"
@@ -22,11 +23,16 @@
 
 namespace tol {
 
+class ChatBox;
+class Enemy;
 class FxLabel;
 class Game;
+class Hero;
+class Loot;
 class NetClient;
+class PetView;
 class Quests;
-struct PlayerView;
+class RemotePlayer;
 
 class NetWorld : public eng::Node {
   public:
@@ -38,6 +44,9 @@ class NetWorld : public eng::Node {
     static constexpr double PICKUP_REPEAT = 0.5;
     static constexpr float RESYNC_DIST = 160.0f;
     static constexpr double ARENA_JOIN_AFTER = 2.0;
+    static constexpr float VIEW_GONE = 850.0f;
+    static constexpr std::size_t MAX_OTHER_PETS = 12;
+    static constexpr double DEAD_KEEP = 5.0; // s a dead monster's id stays remembered
 
     NetWorld();
     ~NetWorld() override;
@@ -61,9 +70,22 @@ class NetWorld : public eng::Node {
     // Seconds (millisecond clock) until which the last victim may be taunted, and its name.
     double taunt_until = 0.0;
     std::string taunt_victim;
+    eng::Json arena_q = eng::Json::object();
+    eng::Json arena_round = eng::Json::object();
     eng::Json arena_result = eng::Json::object();
-    // Replicated nodes by id; the replication fills them.
-    std::map<std::string, eng::Handle<eng::Node2D>> players, enemies, loots, pets;
+    eng::Json pet_roster = eng::Json::object();
+    int pet_roster_n = 0; // rosters received since this world was made
+    eng::Json daily = eng::Json::object();
+    eng::Json pvp_event = eng::Json::object();
+    eng::Json pvp_score = eng::Json::object();
+    std::map<std::string, std::string> blocked; // user id -> hero name
+    // Replicated nodes: heroes and pets by user id, monsters and loot by id.
+    std::map<std::string, eng::Handle<RemotePlayer>> players;
+    std::map<std::string, eng::Handle<Enemy>> enemies;
+    std::map<std::string, eng::Handle<Loot>> loots;
+    std::map<std::string, eng::Handle<PetView>> pets;
+    // User id -> the PetToken of that hero's pet ("" for none), as of the last snapshot.
+    std::map<std::string, std::string> pet_pts;
     bool my_pvp = false;
     std::string my_team;
 
@@ -91,7 +113,17 @@ class NetWorld : public eng::Node {
     virtual double potion_cd_left() const;
     // The count over the bag's potions, of one potion id when given.
     virtual int potion_count(const std::string& pid = "") const;
+    std::string uid_of_blocked(const std::string& hero_name) const;
+    bool in_party() const;
+    bool is_party_leader() const;
+    bool party_has(const std::string& uid) const;
+    // The active PetEntry of the roster, {} without one.
+    eng::Json active_pet() const;
     static std::string zone_name(const std::string& map_id);
+    // One part of a snapshot into its cache: a full part first drops the
+    // ids it does not list; records are merged by their top-level keys.
+    static void merge_part(std::map<std::string, eng::Json>& cache,
+                           const std::map<std::string, eng::Json>& part, bool full);
     // Refusals whose text says that trying again cannot help.
     static bool is_final_failure(const std::string& text);
 
@@ -166,7 +198,14 @@ class NetWorld : public eng::Node {
     eng::Handle<FxLabel> _name_label;
     std::string _snap_match;
     std::map<std::string, std::string> _sid_uid;
-    std::map<std::string, eng::Json> _cp;
+    std::map<std::string, eng::Json> _cp, _ce, _cl;
+    std::map<std::string, double> _dead; // monster id -> time of its death message
+    bool _pets_synced = false;
+
+    // Every server message enters here.
+    void on_received(std::int64_t op, const eng::Json& data);
+    // The own hero, unless a remote hero is strictly nearer (the first in id order on a tie).
+    eng::Node2D* nearest_hero(glm::vec2 p) const;
 
     void _enter_tree() override;
     void _process(double delta) override;
@@ -181,9 +220,44 @@ class NetWorld : public eng::Node {
     void lose(const std::string& reason);
     void schedule_reconnect(const std::string& reason);
     void give_up(const std::string& text);
-    void on_received(std::int64_t op, const eng::Json& data);
+    // Replication (net_world_snapshot.cpp).
     void on_snapshot(const eng::Json& d);
-    void update_own_hero(const PlayerView& entry);
+    // The hero view: user id -> its cached entry (valid until the next snapshot).
+    using HeroView = std::map<std::string, const eng::Json*>;
+    HeroView take_snapshot(const eng::Json& d);
+    void apply_heroes(const HeroView& view);
+    void apply_pets(const HeroView& view);
+    // Past the cap, only the pets nearest the own hero are drawn; the own one always.
+    void show_nearest_pets();
+    void apply_monsters();
+    void apply_loot();
+    void update_own_hero(const eng::Json& entry);
+    eng::Node2D* actor_layer() const;
+    glm::vec2 own_position() const;
+    std::string own_race() const;
+    // Dispatch (net_world_dispatch.cpp).
+    void on_hit(const eng::Json& d);
+    void on_enemy_died(const eng::Json& d);
+    void on_player_hit(const eng::Json& d);
+    void on_enemy_shot(const eng::Json& d);
+    void on_hero_record(const eng::Json& d);
+    void on_trade(const eng::Json& d);
+    void on_skill_fx(const eng::Json& d);
+    void on_pet_fx(const eng::Json& d);
+    void on_message(const eng::Json& d);
+    void on_level(const eng::Json& d);
+    void on_pet_roster(const eng::Json& d);
+    void on_arena(std::int64_t op, const eng::Json& d);
+    void on_econ(std::int64_t op, const eng::Json& d);
+    void on_rival(const eng::Json& d);
+    void on_blocks(const eng::Json& d);
+    void on_potion(const eng::Json& d);
+    bool taunt_voice_on() const;
+    void floating_text(glm::vec2 at, const std::string& text, eng::Color color);
+    Hero* hero_node() const;
+    ChatBox* hud_chat() const;
+    // The own hero for the own user id, else that hero's remote node; null when not in view.
+    eng::Node2D* hero_of(const std::string& uid) const;
     void put_name_label();
     void move_step(double delta);
     void pickup_step();

@@ -9,6 +9,17 @@ FxLabel::FxLabel(std::string text, float font_size, eng::Color color, eng::Color
     : eng::Node2D("FxLabel"), _text(std::move(text)), _font_size(font_size), _color(color), _outline(outline),
       _outline_size(outline_size) {}
 
+void FxLabel::set_text(std::string text) {
+    if (text == _text) return;
+    _text = std::move(text);
+    queue_redraw();
+}
+
+void FxLabel::set_color(eng::Color c) {
+    _color = c;
+    queue_redraw();
+}
+
 void FxLabel::_draw() {
     auto font = eng::Font::default_font();
     if (!font) return;

@@ -8,17 +8,19 @@
 namespace tol {
 
 class FxLabel : public eng::Node2D {
-public:
+  public:
     FxLabel(std::string text, float font_size, eng::Color color, eng::Color outline, float outline_size);
 
     const std::string& text() const { return _text; }
     float font_size() const { return _font_size; }
     eng::Color color() const { return _color; }
+    void set_text(std::string text);
+    void set_color(eng::Color c);
 
-protected:
+  protected:
     void _draw() override;
 
-private:
+  private:
     std::string _text;
     float _font_size;
     eng::Color _color, _outline;

@@ -15,6 +15,7 @@
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "scene/fx.hpp"
+#include "standin/mount_controller.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
@@ -57,6 +58,7 @@ void Hero::_exit_tree() {
 }
 
 void Hero::_ready() {
+    if (!mount) mount = add_child(std::make_unique<MountController>());
     if (!doll) {
         auto fig = std::make_unique<PaperDollVP>();
         fig->shared_world = World3DView::inst() != nullptr;

@@ -25,6 +25,7 @@ namespace tol {
 class Game;
 class Joystick;
 class MapBuilder;
+class MountController;
 class NetWorld;
 class PaperDoll;
 
@@ -54,6 +55,7 @@ public:
     eng::Handle<Joystick> joystick;
     eng::Handle<PaperDoll> doll;
     eng::Handle<NetWorld> net;
+    eng::Handle<MountController> mount;
 
     std::string cls = "blade";
     eng::Json cdef = eng::Json::object();

@@ -107,7 +107,7 @@ void Enemy::puppet_step(double delta) {
     _knock_off += _knock * static_cast<float>(delta);
     _knock *= static_cast<float>(std::pow(0.0001, delta));
     _knock_off *= static_cast<float>(std::pow(0.01, delta));
-    if (_has_net) set_position(_net_pos + _knock_off);
+    if (interp.has_data()) set_position(interp.sample() + _knock_off);
     hop();
 }
 
@@ -326,8 +326,7 @@ void Enemy::melee_at(eng::Node2D* t) {
 }
 
 void Enemy::net_update(glm::vec2 pos, double new_hp, double new_max) {
-    _net_pos = pos;
-    _has_net = true;
+    interp.push(pos);
     if (new_hp < hp - 0.5) _bar_show = BAR_SHOW;
     hp = new_hp;
     max_hp = std::max(1.0, new_max);

@@ -13,6 +13,7 @@
 #include "engine/canvas/sprite.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/signal.hpp"
+#include "net/interp.hpp"
 #include "ui/hp_bar.hpp"
 
 namespace tol {
@@ -53,6 +54,8 @@ public:
     double stun_t = 0.0;
     double slow_t = 0.0, slow = 0.0;
     int level = 1;
+    // A puppet's server positions, shown a little in the past.
+    Interp interp;
 
     // The 3D model when the look has one and a 3D view exists; the sprite is hidden then.
     std::unique_ptr<MonsterView> view;
@@ -113,8 +116,6 @@ private:
     double _wander_t = 0.0;
     double _clock = 0.0;
     glm::vec2 _lunge{0.0f};
-    glm::vec2 _net_pos{0.0f};
-    bool _has_net = false;
     bool _died_sent = false;
     glm::vec2 _view_last{0.0f};
     bool _has_view_last = false;

@@ -12,8 +12,16 @@ void ChatBox::add_system(const std::string& text, eng::Color color) {
     if (history.size() > 150) history.erase(history.begin());
 }
 
-bool ChatBox::is_typing() const { return eng::Input::text_focus(); }
+void ChatBox::add_net_line(const eng::Json& record) {
+    net_lines.push_back(record);
+}
 
-void ChatBox::open_window(const std::string& /*prefill*/) { ++window_opens; }
+bool ChatBox::is_typing() const {
+    return eng::Input::text_focus();
+}
+
+void ChatBox::open_window(const std::string& /*prefill*/) {
+    ++window_opens;
+}
 
 } // namespace tol

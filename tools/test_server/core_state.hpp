@@ -27,12 +27,28 @@ struct Conn {
     std::string match; // the zone match joined; empty before
     double x = 120, y = 80, hp = 600, mhp = 600;
     int f = 1, m = 0, pv = 0;
+    std::string tm;
     eng::Json look = eng::Json::object();
-    // What this viewer was sent: sids that carried `u`, the last entry per sid.
+    // What this viewer was sent: sids that carried `u`, the last entry per id.
     std::set<std::string> seen;
-    std::map<std::string, eng::Json> shown;
+    std::map<std::string, eng::Json> shown, shown_e, shown_l;
     int snaps = 0;
     bool paused = false;
+};
+
+struct MobState {
+    Monster mob;
+    double home_x = 0, home_y = 0; // the wander centre
+    double to_x = 0, to_y = 0;     // the wander goal
+};
+
+// The monsters and loot of one zone match.
+struct Zone {
+    std::map<std::string, MobState> mobs;
+    std::map<std::string, Drop> drops;
+    bool spawned = false;
+    std::uint32_t rng = 1;
+    int next = 1;
 };
 
 struct Control {
@@ -56,6 +72,7 @@ struct Core::State {
     bool echo = false;
     std::set<std::string> matches;
 
+    std::map<std::string, Zone> zones; // by match id
     std::map<std::uint64_t, Conn> conns;
     std::map<std::string, std::uint64_t> conn_of;   // uid -> newest connection
     std::vector<std::function<void(HttpOut)>> held; // dropped HTTP requests, kept open
@@ -69,5 +86,10 @@ struct Core::State {
 
     GameState game; // heroes, market and window calls (game_*.cpp)
 };
+
+// The zone control calls (core_zone.cpp), on the server thread.
+void zone_add_monster(Core::State& s, const std::string& match, const Monster& m);
+void zone_move_monster(Core::State& s, const std::string& match, const std::string& id, double x, double y);
+void zone_set_hero(Core::State& s, const std::string& uid, const std::string& key, const eng::Json& v);
 
 } // namespace tsrv

@@ -21,36 +21,68 @@ std::string hero_name(const Account& a) {
 }
 
 Json entry_of(const Conn& c, const Account& a) {
-    return Json{{"x", c.x}, {"y", c.y},   {"hp", c.hp},        {"mhp", c.mhp},  {"f", c.f},
-                {"m", c.m}, {"pv", c.pv}, {"n", hero_name(a)}, {"look", c.look}};
+    Json e{{"x", c.x}, {"y", c.y},   {"hp", c.hp},        {"mhp", c.mhp},  {"f", c.f},
+           {"m", c.m}, {"pv", c.pv}, {"n", hero_name(a)}, {"look", c.look}};
+    if (!c.tm.empty()) e["tm"] = c.tm;
+    return e;
+}
+
+bool in_view(const Conn& v, double x, double y) {
+    const double dx = x - v.x, dy = y - v.y;
+    return dx * dx + dy * dy <= TestServer::VIEW_RANGE * TestServer::VIEW_RANGE;
+}
+
+// One part of a viewer's snapshot: every entry when full, else the changed
+// keys of each; what the viewer was shown before and no longer sees is gone.
+void part_of(std::map<std::string, Json>& shown, std::map<std::string, Json> now, bool full, Json& part,
+             Json& gone) {
+    part = Json::object();
+    gone = Json::array();
+    for (auto& [id, e] : now) {
+        auto before = shown.find(id);
+        Json out = Json::object();
+        for (auto& [k, val] : e.items())
+            if (full || before == shown.end() || eng::jget(before->second, k) != val) out[k] = val;
+        if (!out.empty() || full) part[id] = out;
+    }
+    for (auto& [id, e] : shown)
+        if (!now.count(id)) gone.push_back(id);
+    shown = std::move(now);
 }
 
 void send_snapshot(Core::State& s, Transport& t, std::uint64_t viewer) {
     Conn& v = s.conns[viewer];
     const bool full = v.snaps % std::max(1, s.opts.full_every) == 0;
     ++v.snaps;
-    Json p = Json::object();
-    std::map<std::string, Json> now;
+    std::map<std::string, Json> heroes, mobs, drops;
+    std::set<std::string> first;
     for (auto& [id, c] : s.conns) {
         if (c.match.empty() || c.match != v.match) continue;
-        Json e = entry_of(c, s.accounts[c.uid]);
-        Json out = Json::object();
-        auto before = v.shown.find(c.sid);
-        for (auto& [k, val] : e.items())
-            if (full || before == v.shown.end() || eng::jget(before->second, k) != val) out[k] = val;
-        if (!v.seen.count(c.sid)) {
-            out["u"] = c.uid;
-            v.seen.insert(c.sid);
-        }
-        if (!out.empty()) p[c.sid] = out;
-        now[c.sid] = std::move(e);
+        if (id != viewer && !in_view(v, c.x, c.y)) continue;
+        heroes[c.sid] = entry_of(c, s.accounts[c.uid]);
+        if (!v.seen.count(c.sid)) first.insert(c.sid);
     }
-    Json snap{{"full", full ? 1 : 0}, {"p", p}, {"e", Json::object()}, {"l", Json::object()}};
-    Json gone = Json::array();
-    for (auto& [sid, e] : v.shown)
-        if (!now.count(sid)) gone.push_back(sid);
-    if (!gone.empty()) snap["gp"] = gone;
-    v.shown = std::move(now);
+    Zone& z = s.zones[v.match];
+    for (auto& [id, ms] : z.mobs)
+        if (in_view(v, ms.mob.x, ms.mob.y))
+            mobs[id] = Json{{"x", ms.mob.x},     {"y", ms.mob.y}, {"hp", ms.mob.hp},
+                            {"mhp", ms.mob.mhp}, {"k", ms.mob.k}, {"m", ms.mob.m}};
+    for (auto& [id, d] : z.drops)
+        if (in_view(v, d.x, d.y)) drops[id] = Json{{"x", d.x}, {"y", d.y}, {"k", d.k}};
+    Json p, gp, e, ge, l, gl;
+    part_of(v.shown, std::move(heroes), full, p, gp);
+    // A hero's session carries its user id on its first appearance to this viewer.
+    for (const std::string& sid : first) {
+        for (auto& [id, c] : s.conns)
+            if (c.sid == sid) p[sid]["u"] = c.uid;
+        v.seen.insert(sid);
+    }
+    part_of(v.shown_e, std::move(mobs), full, e, ge);
+    part_of(v.shown_l, std::move(drops), full, l, gl);
+    Json snap{{"full", full ? 1 : 0}, {"p", p}, {"e", e}, {"l", l}};
+    if (!gp.empty()) snap["gp"] = gp;
+    if (!ge.empty()) snap["ge"] = ge;
+    if (!gl.empty()) snap["gl"] = gl;
     t.send(viewer, message(v.match, 101, snap));
 }
 
@@ -68,9 +100,12 @@ void Core::enter_world(std::uint64_t conn) {
     if (c.look.empty()) c.look = Json{{"race", a.race}, {"cls", a.cls}, {"helm", true}};
     c.seen.clear();
     c.shown.clear();
+    c.shown_e.clear();
+    c.shown_l.clear();
     c.snaps = 0;
+    spawn_zone(c.match);
     send_snapshot(s, *transport, conn);
-    transport->send(conn, message(c.match, 105, hero_record(s.game, a, c.look)));
+    transport->send(conn, hero_record_of(c));
 }
 
 void Core::snapshot_round() {
@@ -83,6 +118,7 @@ void Core::snapshot_round() {
 void Core::start_ticking() {
     if (st->opts.snapshot_hz <= 0) return;
     st->after(1.0 / st->opts.snapshot_hz, [this] {
+        wander(1.0 / st->opts.snapshot_hz);
         snapshot_round();
         start_ticking();
     });
@@ -100,13 +136,15 @@ void Core::on_match_data(std::uint64_t conn, std::int64_t op, const std::string&
         c.y = eng::jnum(d, "y", c.y);
         c.f = eng::jint(d, "f", c.f) < 0 ? -1 : 1;
         c.m = eng::jint(d, "m", c.m) == 1 ? 1 : 0;
+    } else if (op == 4) {
+        on_pickup(conn, eng::jstr(d, "id"));
     } else if (op == 6) {
         Json look = c.look;
         for (const char* k : {"race", "cls"})
             if (eng::jget(d, k).is_string()) look[k] = d[k];
         if (eng::jget(d, "helm").is_boolean()) look["helm"] = d["helm"];
         c.look = look;
-        if (transport) transport->send(conn, message(c.match, 105, hero_record(s.game, s.accounts[c.uid], c.look)));
+        if (transport) transport->send(conn, hero_record_of(c));
     } else if (!s.game.held_ops.count(op)) {
         game_op(conn, op, d);
     }
@@ -139,6 +177,10 @@ void Core::resend_hero(const std::string& uid) {
 void Core::drop_connections() {
     st->conns.clear();
     st->conn_of.clear();
+}
+
+std::string Core::hero_record_of(const Conn& c) {
+    return message(c.match, 105, hero_record(st->game, st->accounts[c.uid], c.look));
 }
 
 } // namespace tsrv

@@ -1,6 +1,7 @@
 // tol_test_server: the local game test server as a program, for manual
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
 //   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]
+//                   [--monsters=N] [--loot=N]
 //                   [--reports=take|too-large|bad-json|bad-type|unavailable]
 //                   [--scenario=FILE]   (answers of the windows' calls; its "listings"
 //                                        [{"seller", "item", "price"}] open on the market)
@@ -9,7 +10,9 @@
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays
 // out of process listings. Prints "listening <port>" once ready; with --log
 // also one flushed line per event: "enter <uid> <match> <meta JSON>",
-// "recv <uid> <op> <data>" and "rpc <uid> <id> <payload>".
+// "recv <uid> <op> <data>", "rpc <uid> <id> <payload>", and for each zone's
+// first viewer "spawn monster <id> <x> <y>" and "spawn loot <id> <x> <y>".
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +74,8 @@ int main(int argc, char** argv) {
         else if (auto v4 = val("--keyfile=")) o.key_file = v4;
         else if (auto v5 = val("--hostile=")) hostile = v5;
         else if (auto v7 = val("--scenario=")) scenario = v7;
+        else if (auto vm = val("--monsters=")) o.monsters = std::max(0, std::atoi(vm));
+        else if (auto vl = val("--loot=")) o.loot = std::max(0, std::atoi(vl));
         else if (a == "--echo") echo = true;
         else if (auto v6 = val("--reports=")) {
             const std::string m = v6;
@@ -94,7 +99,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log] "
-                         "[--reports=MODE] [--scenario=FILE]\n"
+                         "[--reports=MODE] [--scenario=FILE] [--monsters=N] [--loot=N]\n"
                          "       %s --hostile=SCENARIO|list [--port=N]\n",
                          argv[0], argv[0]);
             return 2;

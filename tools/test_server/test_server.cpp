@@ -228,6 +228,50 @@ std::string TestServer::password_record(const std::string& email) {
 void TestServer::tick() {
     _impl->run([&] { _impl->core->snapshot_round(); });
 }
+void TestServer::add_monster(const std::string& match, const Monster& m) {
+    _impl->run([&] { zone_add_monster(*ST, match, m); });
+}
+void TestServer::move_monster(const std::string& match, const std::string& id, double x, double y) {
+    _impl->run([&] { zone_move_monster(*ST, match, id, x, y); });
+}
+void TestServer::remove_monster(const std::string& match, const std::string& id) {
+    _impl->run([&] { ST->zones[match].mobs.erase(id); });
+}
+std::vector<Monster> TestServer::monsters(const std::string& match) {
+    return _impl->run([&] {
+        std::vector<Monster> out;
+        for (auto& [id, ms] : ST->zones[match].mobs)
+            out.push_back(ms.mob);
+        return out;
+    });
+}
+void TestServer::add_loot(const std::string& match, const Drop& d) {
+    _impl->run([&] { ST->zones[match].drops[d.id] = d; });
+}
+void TestServer::remove_loot(const std::string& match, const std::string& id) {
+    _impl->run([&] { ST->zones[match].drops.erase(id); });
+}
+std::vector<Drop> TestServer::loot(const std::string& match) {
+    return _impl->run([&] {
+        std::vector<Drop> out;
+        for (auto& [id, d] : ST->zones[match].drops)
+            out.push_back(d);
+        return out;
+    });
+}
+void TestServer::set_hero(const std::string& uid, const std::string& key, const std::string& json_value) {
+    const eng::Json v = eng::json_parse(json_value);
+    _impl->run([&] { zone_set_hero(*ST, uid, key, v); });
+}
+std::int64_t TestServer::credits(const std::string& uid) {
+    return _impl->run([&]() -> std::int64_t {
+        auto it = ST->accounts.find(uid);
+        return it == ST->accounts.end() ? 0 : hero_of(ST->game, it->second).credits;
+    });
+}
+void TestServer::set_full_every(int n) {
+    _impl->run([&] { ST->opts.full_every = std::max(1, n); });
+}
 void TestServer::pause_snapshots(const std::string& uid, bool paused) {
     _impl->run([&] {
         if (auto c = conn_of(*_impl->core, uid)) ST->conns[c].paused = paused;

@@ -27,6 +27,11 @@ struct Options {
     bool world = true;
     double snapshot_hz = 10;              // 0: one round per tick() only
     int full_every = 10;                  // every Nth snapshot to a viewer is full
+    // Each zone gets these at its first viewer: monsters wandering within
+    // 400 px of the arrival point, loot within 30 px of it.
+    int monsters = 0;
+    int loot = 0;
+    std::uint32_t seed = 1;
     // One line per event ("enter", "recv", "rpc"), called on the server thread.
     std::function<void(const std::string&)> log;
 };
@@ -66,6 +71,20 @@ struct MatchData {
 struct Joined {
     std::string uid, match;
     std::map<std::string, std::string> meta;
+};
+
+// A monster or a loot of a zone, as the snapshots carry it.
+struct Monster {
+    std::string id;
+    double x = 0, y = 0, hp = 90, mhp = 90;
+    std::string k = "skitter", m;
+};
+
+struct Drop {
+    std::string id;
+    double x = 0, y = 0;
+    std::string k = "coin";
+    std::int64_t credits = 5;
 };
 
 // How the default submit_report answers: it takes every well-formed report
@@ -126,6 +145,24 @@ public:
     void tick();
     // Snapshots to this user stop (a zone that went silent) or resume.
     void pause_snapshots(const std::string& uid, bool paused = true);
+    // Snapshots carry what is within this distance of the viewer; what
+    // leaves it is listed as gone.
+    static constexpr double VIEW_RANGE = 900.0;
+    static constexpr double PICKUP_RANGE = 48.0;
+    static constexpr double ARRIVE_X = 120.0, ARRIVE_Y = 80.0;
+    // Monsters and loot of a zone match ("zone:..."); add replaces one with the same id.
+    void add_monster(const std::string& match, const Monster& m);
+    void move_monster(const std::string& match, const std::string& id, double x, double y);
+    void remove_monster(const std::string& match, const std::string& id);
+    std::vector<Monster> monsters(const std::string& match);
+    void add_loot(const std::string& match, const Drop& d);
+    void remove_loot(const std::string& match, const std::string& id);
+    std::vector<Drop> loot(const std::string& match);
+    // A field of a hero's snapshot entry: "pv" (0/1), "tm" (text), "look"
+    // (object; its keys replace the look's), "x", "y".
+    void set_hero(const std::string& uid, const std::string& key, const std::string& json_value);
+    std::int64_t credits(const std::string& uid);
+    void set_full_every(int n);
     // Closes the listener and every connection, and listens again on the same
     // port after the given seconds; accounts and logs are kept.
     void close_listener(double seconds);

@@ -40,6 +40,8 @@ public:
     virtual void stop() = 0;
 };
 
+struct Conn;
+
 class Core {
 public:
     using After = std::function<void(double, std::function<void()>)>;
@@ -67,6 +69,11 @@ public:
     void game_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
     // The hero record again to every joined connection of the account.
     void resend_hero(const std::string& uid);
+    // Monsters and loot (core_zone.cpp).
+    void spawn_zone(const std::string& match);
+    void wander(double dt);
+    void on_pickup(std::uint64_t conn, const std::string& id);
+    std::string hero_record_of(const Conn& c);
     // The default submit_report (core_reports.cpp).
     Reply submit_report(const Call& call);
     // Every connection is gone (the listener closed).

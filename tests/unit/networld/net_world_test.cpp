@@ -4,97 +4,13 @@
 // watchdog, the own hero's part of a snapshot and the speed bonus.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "../offline/offline_fixture.hpp"
-#include "engine/core/clock.hpp"
-#include "engine/core/text.hpp"
-#include "engine/ui/label.hpp"
-#include "hud/hud.hpp"
-#include "net/net_client.hpp"
-#include "net/net_world.hpp"
-#include "scene/fx_label.hpp"
-#include "scene/hero.hpp"
-#include "scene/loot.hpp"
-#include "standin/quests.hpp"
-#include "world/map_builder.hpp"
-#include "support/online_state.hpp"
-#include "support/temp_dir.hpp"
-
-using tol::Game;
-using tol::Launch;
-using tol::NetClient;
-using tol::NetWorld;
-using Failure = tol::NetClient::Failure;
+#include "net_world_fixture.hpp"
 
 namespace {
 
-class NetWorldTest : public ::testing::Test {
-  protected:
-    void start(std::vector<std::string> args) {
-        maps.add("asterra", R"({"size": [600, 600]})");
-        maps.add("alpha", R"({"size": [600, 600]})");
-        Launch::debug_build = false;
-        Launch::set_user_args(std::move(args));
-        tol::ChatBox::history.clear();
-        game = static_cast<Game*>(driver.tree().set_current_scene(std::make_unique<Game>(), "main"));
-        ASSERT_TRUE(game->net_world);
-        world = game->net_world.get();
-        net = world->net.get();
-        ASSERT_TRUE(net);
-    }
-    // What the connection does once the match is joined.
-    void join(const std::string& uid = "u-me") {
-        net->outbox = [this](std::int64_t op, const eng::Json& d) { sent.push_back({op, d}); };
-        net->user_id = uid;
-        net->user_name = "Ace";
-        net->match_id = "zone:alpha:1";
-        net->map_id = "alpha";
-        net->channel = 1;
-        net->is_online = true;
-        net->joined.emit();
-    }
-    void disconnect() {
-        net->is_online = false;
-        net->disconnected.emit();
-    }
-    // The running attempt ends with a failure of this kind.
-    void fail(const std::string& text, Failure kind, bool kicked = false) {
-        net->stop();
-        net->kicked = kicked;
-        net->failure = kind;
-        net->failed.emit(text);
-    }
-    void seconds(double s) { driver.step(static_cast<int>(s * 60.0 + 0.5)); }
-    void snapshot(const eng::Json& d) { net->received.emit(101, d); }
-    std::string status() { return game->hud->net_box->text(); }
-    // The connection box shows an error in its error colour.
-    bool status_error() {
-        return game->hud->net_box->get_theme_color("font_color") == eng::Color::from_hex("ff6a6a");
-    }
-    std::string message() { return game->hud->msg->text(); }
+class NetWorldTest : public tol::testing::NetWorldFixture {};
 
-    std::vector<eng::Json> sent_of(std::int64_t op) const {
-        std::vector<eng::Json> out;
-        for (auto& [o, d] : sent)
-            if (o == op) out.push_back(d);
-        return out;
-    }
-    void place_hero() { snapshot({{"full", 1}, {"p", {{"s1", {{"u", "u-me"}, {"x", 100}, {"y", 50}}}}}}); }
-
-    std::vector<std::pair<std::int64_t, eng::Json>> sent;
-    eng::test::TempDir user{"tol-networld-user-"};
-    eng::test::OnlineState state{user.str()};
-    tol::testing::MapFiles maps;
-    eng::LogCapture log;
-    eng::HeadlessDriver driver;
-    Game* game = nullptr;
-    NetWorld* world = nullptr;
-    NetClient* net = nullptr;
-};
+} // namespace
 
 TEST_F(NetWorldTest, CreationTakesMapChannelAndTracker) {
     start({"--user=ace", "--map=alpha", "--channel=2", "--channel=5"});
@@ -371,14 +287,10 @@ TEST_F(NetWorldTest, LootWithinReachIsAskedForAtMostTwiceASecond) {
     start({"--user=ace", "--map=alpha"});
     join();
     place_hero();
-    auto puppet = [&](glm::vec2 off) {
-        auto l = std::make_unique<tol::Loot>();
-        l->puppet = true; // server loot stays where it lies
-        l->set_position(game->player->position() + off);
-        return game->world->add_child(std::move(l));
-    };
-    world->loots["l-near"] = puppet({29, 0});
-    world->loots["l-far"] = puppet({0, 31});
+    // Server loot lies 29 px and 31 px from the hero at (100, 50).
+    const eng::Json loot{{"l-near", {{"x", 129}, {"y", 50}}}, {"l-far", {{"x", 100}, {"y", 81}}}};
+    snapshot({{"full", 1}, {"p", {{"s1", {{"x", 100}, {"y", 50}}}}}, {"l", loot}});
+    ASSERT_EQ(world->loots.size(), 2u);
     sent.clear();
     // 1.2 s: requests at once, just after 0.5 s and just after 1.0 s.
     for (int i = 0; i < 60; ++i) {
@@ -390,7 +302,8 @@ TEST_F(NetWorldTest, LootWithinReachIsAskedForAtMostTwiceASecond) {
     for (const eng::Json& p : picks)
         EXPECT_EQ(p, (eng::Json{{"id", "l-near"}}));
     // Out of view: never asked for again.
-    world->loots.erase("l-near");
+    snapshot({{"gl", {"l-near"}}});
+    EXPECT_FALSE(world->loots.contains("l-near"));
     sent.clear();
     driver.step(60, 0.02);
     EXPECT_TRUE(sent_of(4).empty());
@@ -466,5 +379,3 @@ TEST_F(NetWorldTest, ArenaRpcWhileNotConnected) {
     ASSERT_TRUE(f.is_ready());
     EXPECT_EQ(f.value(), (eng::Json{{"_err", "Not connected"}}));
 }
-
-} // namespace

@@ -1,0 +1,81 @@
+// The tolmeric binary hunting online against the test server program with
+// six monsters and three loot: the HUNT lines lock server monsters, and the
+// server receives attacks on its monster ids and pick-ups of its loot ids.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "support/game_binary.hpp"
+#include "support/logged_server.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using eng::test::LoggedServer;
+
+// The ids of the "spawn <what> <id> <x> <y>" lines.
+std::set<std::string> spawned(const std::string& log, const std::string& what) {
+    std::set<std::string> out;
+    const std::regex re("spawn " + what + R"( (\S+) -?\d+ -?\d+)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+        out.insert((*it)[1]);
+    return out;
+}
+
+// The ids the client sent with an op under a key ("recv <uid> <op> {"<key>":"..."}").
+std::set<std::string> sent_ids(const std::string& log, int op, const std::string& key) {
+    std::set<std::string> out;
+    const std::regex re("recv \\S+ " + std::to_string(op) + " \\{\"" + key + R"re(":"([^"]+)"\})re");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
+        out.insert((*it)[1]);
+    return out;
+}
+
+TEST(HuntOnlineRun, AutoHuntLocksServerMonstersAndPicksUpLoot) {
+    const fs::path dir = fs::temp_directory_path() / ("tol_e2e_hunt_online_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "user");
+    LoggedServer server(dir / "server.log", 0, {"--monsters=6", "--loot=3"});
+    const int port = server.wait_listening();
+    ASSERT_GT(port, 0) << server.log();
+
+    const fs::path shot = dir / "hunt_online.png";
+    auto game = std::async(std::launch::async, [&] {
+        return eng::test::run_game("--server=127.0.0.1:" + std::to_string(port) +
+                                       " --user=alice --auto-hunt --shot='" + shot.string() +
+                                       "' --shot-delay=20",
+                                   dir / "user");
+    });
+    eng::test::RunResult r = game.get();
+    const std::string log = server.log();
+    server.stop();
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+
+    const std::set<std::string> mobs = spawned(log, "monster"), drops = spawned(log, "loot");
+    ASSERT_EQ(mobs.size(), 6u) << log;
+    ASSERT_EQ(drops.size(), 3u) << log;
+
+    const std::regex line(R"(HUNT on=(true|false) pos=\((-?\d+), (-?\d+)\) target=(\S+))");
+    int locked = 0;
+    for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), line); it != std::sregex_iterator();
+         ++it)
+        locked += (*it)[4] != "-";
+    EXPECT_GE(locked, 3) << r.output;
+
+    const std::set<std::string> attacked = sent_ids(log, 2, "t"), picked = sent_ids(log, 4, "id");
+    EXPECT_FALSE(attacked.empty()) << log;
+    for (const std::string& id : attacked)
+        EXPECT_TRUE(mobs.contains(id)) << id;
+    EXPECT_FALSE(picked.empty()) << log;
+    for (const std::string& id : picked)
+        EXPECT_TRUE(drops.contains(id)) << id;
+    EXPECT_NE(log.find("pickup "), std::string::npos) << log;
+    fs::remove_all(dir);
+}
+
+} // namespace
