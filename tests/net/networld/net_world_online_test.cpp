@@ -234,6 +234,8 @@ TEST_F(NetWorldOnline, EverySenderAsTheServerReceivedIt) {
     w->send_chat("w", "psst", "Bob");
     w->rival_send({{"a", "list"}});
     w->potion_send({{"a", "use"}}, true);
+    // Marked until the server's potion answer comes back.
+    EXPECT_TRUE(w->_potion_manual);
     w->mod_list();
     w->block_player("u-bob", "Bob");
     w->unblock_player("u-bob");
@@ -315,7 +317,6 @@ TEST_F(NetWorldOnline, EverySenderAsTheServerReceivedIt) {
         EXPECT_EQ(got[i].second, want[i].second) << i << ": " << got[i].second.dump();
     }
     EXPECT_EQ(w->pending_trade_to, "u-bob");
-    EXPECT_TRUE(w->_potion_manual);
 }
 
 TEST_F(NetWorldOnline, ArenaRpcAnswers) {
