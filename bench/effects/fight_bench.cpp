@@ -6,8 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "effects/vfx3d.hpp"
 #include "engine/core/core.hpp"
@@ -17,6 +20,21 @@
 #include "world/world3d_view.hpp"
 
 using tol::Vfx3D;
+
+// Counts heap allocations, so the frames can show the steps make none.
+std::atomic<long> g_allocs{0};
+
+void* operator new(std::size_t n) {
+    ++g_allocs;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -94,18 +112,22 @@ void BM_Fight(benchmark::State& state) {
         return;
     }
     double k = 0.0;
+    long allocs = 0;
     for (auto _ : state) {
         k = k >= 0.99 ? 0.0 : k + 0.01;
+        const long a0 = g_allocs.load();
         const auto t0 = std::chrono::steady_clock::now();
         for (Vfx3D* v : f.fx)
             for (const Vfx3D::Step& s : v->_anims)
                 s(k, k * v->life);
         const double steps = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += g_allocs.load() - a0;
         f.renderer->render_world(W, H, f.fbo);
         state.SetIterationTime(steps + f.renderer->stats().prepare_ms / 1000.0);
         glFinish(); // not timed: keeps frames from piling up
     }
     state.counters["effects"] = double(f.fx.size());
+    state.counters["step_allocs"] = double(allocs) / double(state.iterations());
     state.counters["draw_calls"] = f.renderer->stats().draw_calls;
 }
 

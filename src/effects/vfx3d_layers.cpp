@@ -172,6 +172,8 @@ void Vfx3D::_layer(const eng::Json& L) {
     const bool erodes = erode.is_array() && erode.size() == 2 && erode[0].is_number() && erode[1].is_number();
     const double e0 = erodes ? erode[0].get<double>() : 0.0, e1 = erodes ? erode[1].get<double>() : 0.0;
     const double sw0 = sweeps ? sweep[0].get<double>() : 0.0, sw1 = sweeps ? sweep[1].get<double>() : 0.0;
+    if (erodes) mat->set_uniform("erode", f(std::clamp(e0, 0.0, 1.0)));
+    if (sweeps) mat->set_uniform("sweep_head", f(sw0));
 
     const int n = std::max(1, static_cast<int>(eng::jnum(L, "n", 1.0)));
     eng::MeshInstance3D* single = nullptr;
