@@ -8,6 +8,7 @@
 #include "effects/vfx3d.hpp"
 #include "engine/core/core.hpp"
 #include "engine/io/content.hpp"
+#include "scene/fx.hpp"
 #include "support/temp_dir.hpp"
 #include "world/world3d_view.hpp"
 
@@ -24,6 +25,7 @@ class VfxLayers : public ::testing::Test {
   protected:
     eng::test::TempDir dir{"tol-vfxl-"};
     eng::SceneTree tree;
+    tol::World3DView* view = nullptr;
 
     void SetUp() override {
         write(dir.path / "data/skill_vfx.json", R"({
@@ -35,7 +37,7 @@ class VfxLayers : public ::testing::Test {
         Vfx3D::reset_caches();
         Vfx3D::install_kinds();
         Vfx3D::builders.clear(); // layers only
-        tree.root()->add<tol::World3DView>();
+        view = tree.root()->add<tol::World3DView>();
     }
     void TearDown() override {
         Vfx3D::layer_builder = nullptr;
@@ -193,6 +195,27 @@ TEST_F(VfxLayers, MeshLayerFadesOverItsWindowAndPops) {
     EXPECT_NEAR(inten(), i0, 1e-5);
     at(fx, 0.6);
     EXPECT_NEAR(a(), 0.0f, 1e-5);
+}
+
+TEST_F(VfxLayers, AShakeFiresOnceAtItsStartAndHalvedForRemoteCasts) {
+    view->cam->set_position(glm::vec3(0.0f, 51.42300877f, 61.28355545f)); // focus on the origin
+    auto fresh_fx = [&] {
+        if (eng::Node* old = tree.root()->find_child("Fx", false)) tree.root()->remove_child(old);
+        auto* fx = tree.root()->add<tol::Fx>();
+        fx->set_name("Fx");
+        return fx;
+    };
+    for (bool remote : {false, true}) {
+        tol::Fx* shake = fresh_fx();
+        Vfx3D* fx = with({{{"shake", 4.0}, {"t0", 0.3}}}, {{"remote", remote}});
+        at(fx, 0.2);
+        EXPECT_FLOAT_EQ(shake->shake_amount(), 0.0f) << remote;
+        at(fx, 0.3);
+        EXPECT_NEAR(shake->shake_amount(), (remote ? 2.0f : 4.0f) * 0.7f, 1e-4f) << remote;
+        shake = fresh_fx();
+        at(fx, 0.6);
+        EXPECT_FLOAT_EQ(shake->shake_amount(), 0.0f) << remote;
+    }
 }
 
 } // namespace
