@@ -66,6 +66,7 @@ void SkillFx::install(const std::vector<std::string>& args) {
             if (end && *end == '\0' && end != a.c_str() + 12 && std::isfinite(k))
                 Vfx3D::freeze_k = k < 0.0 ? -1.0 : std::min(k, 1.0);
         }
+    Vfx3D::install_kinds();
     Hero::spawn_effect = [](eng::Node* parent, const std::string& kind, glm::vec2 pos, const eng::Json& props,
                             eng::Node2D* follow) { spawn(parent, kind, pos, props, follow); };
     Slash::spawn_3d = [](const std::string& kind, glm::vec2 pos, const eng::Json& props) {

@@ -147,6 +147,41 @@ class Vfx3D : public eng::Node3D {
     void _parts(const eng::Json& spec);
     void _parts_look(const eng::Json& spec, const std::string& def = "sparks");
 
+    // ---- shared pieces of the kinds ----
+    void _flash2(glm::vec3 p, double s, double delay, const eng::Json& L = eng::Json::object());
+    void _impact(glm::vec3 p, double s, double delay);
+    void _flash(const std::string& tex, double h, double s, double until, double delay = 0.0);
+    void _ground_mark(const std::string& tex, double d, double amt, double delay = 0.0, double spin = 0.0,
+                      double fout = 0.45, bool dark = false);
+    void _under_ring(double R, double delay = 0.0);
+    void _scorch(double d);
+    void _bolt_line(glm::vec3 a, glm::vec3 b, double jag, double w, double delay = 0.0, double glow = 3.2);
+    // Runs in seconds, so a long buff's burst is as quick as a short one's.
+    void _cast_burst(double dur);
+    eng::MultiMeshRef _mm(eng::MeshRef mesh, eng::MaterialRef material, int n);
+    static eng::Json _arc_params(double inten, double slen);
+    // A black ground piece that darkens what lies under the effect.
+    eng::MeshInstance3D* _dark_decal(const std::string& tex, double cover);
+    static double luminance(const eng::Color& c);
+
+    // ---- the kinds ----
+    void _build_slash();
+    void _build_ring();
+    void _build_telegraph();
+    void _build_bolt();
+    void _build_heal();
+    void _build_shield();
+    void _build_buff();
+    // Fills `builders` with the kinds above and `layer_builder` with _layer.
+    static void install_kinds();
+
+    // ---- data layers ----
+    void _layer(const eng::Json& L);
+    // An "fx" entry as a layer, or an empty object when there is none.
+    eng::Json _preset(const eng::Json& entry) const;
+    glm::vec3 _frame_pos(glm::vec3 p, const eng::Json& L) const;
+    double xlen_of(const eng::Json& L) const;
+
     // ---- looks ----
     static const eng::Json& looks();
     // The class mapped to a skill by the class table, or "".

@@ -45,6 +45,9 @@ eng::MaterialRef Vfx3D::_mat(const std::string& tex, const eng::Json& params) co
         c2 = _col(p["color"]);
     m->set_uniform("color2", c2.to_vec4());
     m->set_uniform("grad", 1.0f);
+    // Set here at the shader's defaults, so the steps' first writes allocate nothing.
+    m->set_uniform("alpha", 1.0f);
+    m->set_uniform("t", 0.0f);
     m->set_uniform("body", p.contains("cover") ? 1.0f : static_cast<float>(BODY));
     m->set_uniform("cover", static_cast<float>(COVER));
     for (auto it = p.begin(); it != p.end(); ++it) {

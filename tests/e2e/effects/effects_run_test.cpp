@@ -1,5 +1,6 @@
 // The tolmeric binary hunting with a bolt class and a melee class on the flat
-// 2D world (effects drawn on the canvas), and in 3D with effects held still.
+// 2D world (effects drawn on the canvas), and every class in 3D with effects
+// held still.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,8 +37,9 @@ TEST(EffectsRun, MeleeClassOnTheFlatWorld) {
     hunt_and_shoot("blade2d", "--offline --world2d --class=blade");
 }
 
-TEST(EffectsRun, ThreeDimensionalWorldWithEffectsHeldStill) {
-    hunt_and_shoot("arccaster3d", "--offline --class=arccaster --fx-freeze=0.5");
+TEST(EffectsRun, EveryClassInThreeDimensionsWithEffectsHeldStill) {
+    for (const char* cls : {"blade", "psiblade", "gunner", "arccaster", "guardian", "medic"})
+        hunt_and_shoot(std::string(cls) + "3d", std::string("--offline --class=") + cls + " --fx-freeze=0.5");
 }
 
 } // namespace

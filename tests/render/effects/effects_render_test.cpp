@@ -1,5 +1,6 @@
 // The 3D effects on llvmpipe: ground pieces glow and their dark copies shade,
-// an emitter is one draw, and flipbook frames show their own cells.
+// an emitter is one draw, flipbook frames show their own cells, and the base
+// kinds held still at a chosen k show their shapes.
 #include <epoxy/gl.h>
 
 #include <gtest/gtest.h>
@@ -56,7 +57,14 @@ class EffectsRender : public ::testing::Test {
     }
     void TearDown() override {
         Vfx3D::builders.clear();
+        Vfx3D::layer_builder = nullptr;
+        Vfx3D::freeze_k = -1.0;
         canvas.reset();
+    }
+    // The screen pixel of a point given in an effect's own space.
+    glm::ivec2 on_screen(Vfx3D* fx, glm::vec3 p) const {
+        const glm::vec3 s = view->cam->project(fx->global_transform().xform(p), glm::vec2(W, H));
+        return {int(std::lround(s.x)), int(std::lround(s.y))};
     }
     eng::Image frame() {
         tree->frame(1.0 / 60);
@@ -155,6 +163,104 @@ TEST_F(EffectsRender, FlipbookFramesShowTheirOwnCells) {
             << want.g << "," << want.b;
         fx->queue_free();
     }
+}
+
+TEST_F(EffectsRender, ATelegraphFillStaysInsideItsRim) {
+    Vfx3D::install_kinds();
+    Vfx3D::freeze_k = 0.6;
+    const eng::Image before = frame();
+    Vfx3D* fx =
+        Vfx3D::spawn("telegraph", {0, 0}, {{"radius", 60}, {"life", 1.0}, {"color", {1.0, 0.4, 0.2}}});
+    const eng::Image img = frame();
+    eng::save_png(eng::test::out_path("effects_telegraph.png"), img);
+    const int ground = lum(eng::test::px(before, W / 2, H / 2));
+    // Along the ground to the right: the fill's ring at 0.6 of the radius, the rim
+    // at the radius, and nothing beyond it.
+    auto lit_between = [&](float from, float to) {
+        int n = 0;
+        for (float x = from; x <= to; x += 2.0f) {
+            const glm::ivec2 p = on_screen(fx, Vfx3D::_g({x, 0.0f}));
+            n += lum(eng::test::px(img, p.x, p.y)) > ground + 60;
+        }
+        return n;
+    };
+    EXPECT_GT(lit_between(0.4f * 60, 0.62f * 60), 0);
+    EXPECT_GT(lit_between(0.95f * 60, 1.05f * 60), 0);
+    for (float x : {78.0f, 90.0f}) {
+        const glm::ivec2 p = on_screen(fx, Vfx3D::_g({x, 0.0f}));
+        EXPECT_TRUE(eng::test::px_near(eng::test::px(img, p.x, p.y), eng::test::px(before, p.x, p.y), 6))
+            << x;
+    }
+}
+
+TEST_F(EffectsRender, AHealShowsAColumnAboveItsCircle) {
+    Vfx3D::install_kinds();
+    Vfx3D::freeze_k = 0.4;
+    Vfx3D* fx = Vfx3D::spawn("heal", {0, 0}, {{"radius", 50}, {"color", {0.4, 1.0, 0.6}}});
+    const eng::Image img = frame();
+    eng::save_png(eng::test::out_path("effects_heal.png"), img);
+    // The column is the piece after the ground mark: the light it adds over its height.
+    auto* column = dynamic_cast<eng::Node3D*>(fx->child(1));
+    ASSERT_NE(column, nullptr);
+    column->hide();
+    const eng::Image without = frame();
+    const glm::ivec2 lo = on_screen(fx, {-0.45f * 50 / float(Vfx3D::PPU), 0.3f, 0.0f});
+    const glm::ivec2 hi = on_screen(fx, {0.45f * 50 / float(Vfx3D::PPU), 2.4f, 0.0f});
+    long added = 0, green = 0;
+    for (int y = hi.y; y <= lo.y; ++y)
+        for (int x = lo.x; x <= hi.x; ++x) {
+            const eng::test::Px a = eng::test::px(img, x, y), b = eng::test::px(without, x, y);
+            added += lum(a) - lum(b);
+            green += (a.g - b.g) - (a.b - b.b);
+        }
+    const long area = long(hi.x - lo.x + 1) * (lo.y - hi.y + 1);
+    EXPECT_GT(added, area * 10) << added << " over " << area << " px";
+    EXPECT_GT(green, 0); // the effect's colour
+}
+
+TEST_F(EffectsRender, AShieldIsBrighterAtItsRim) {
+    Vfx3D::install_kinds();
+    Vfx3D::freeze_k = 0.5;
+    Vfx3D* fx = Vfx3D::spawn("shield", {0, 0}, {{"life", 4.0}, {"color", {0.3, 0.6, 1.0}}});
+    const eng::Image img = frame();
+    eng::save_png(eng::test::out_path("effects_shield.png"), img);
+    auto mean = [&](glm::vec3 p) {
+        const glm::ivec2 s = on_screen(fx, p);
+        int sum = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                sum += lum(eng::test::px(img, s.x + dx, s.y + dy));
+        return sum / 25;
+    };
+    const int centre = mean({0.0f, 1.05f, 0.0f});
+    const int rim = std::max(mean({-0.58f, 1.05f, 0.0f}), mean({0.58f, 1.05f, 0.0f}));
+    EXPECT_GT(rim, centre + 20) << rim << " vs " << centre;
+}
+
+TEST_F(EffectsRender, ALightGroundMarkIsShadedByItsDarkCopy) {
+    Vfx3D::builders["blast"] = [](Vfx3D& fx) { fx._ground_mark("ground_cave", 140, 0.9); };
+    Vfx3D::builders["ring"] = [](Vfx3D& fx) {
+        fx._ground_mark("ground_cave", 140, 0.9);
+        for (eng::Node* n : fx.get_children())
+            if (eng::Node* u = n->find_child("Under", false)) dynamic_cast<eng::Node3D*>(u)->hide();
+    };
+    Vfx3D::freeze_k = 0.5;
+    const eng::Color light(1.0f, 0.95f, 0.75f);
+    ASSERT_GT(Vfx3D::luminance(light), Vfx3D::UNDER_LUM);
+    Vfx3D* shaded = Vfx3D::spawn("blast", {-110, -6}, {{"color", {light.r, light.g, light.b}}});
+    Vfx3D* bare = Vfx3D::spawn("ring", {110, -8}, {{"color", {light.r, light.g, light.b}}});
+    const eng::Image img = frame();
+    eng::save_png(eng::test::out_path("effects_dark_copy.png"), img);
+    // Summed over each mark and its surroundings: less light with the copy under it.
+    auto total = [&](Vfx3D* fx) {
+        const glm::ivec2 c = on_screen(fx, {0, 0, 0});
+        long sum = 0;
+        for (int y = c.y - 70; y <= c.y + 70; ++y)
+            for (int x = c.x - 70; x <= c.x + 70; ++x)
+                sum += lum(eng::test::px(img, x, y));
+        return sum;
+    };
+    EXPECT_LT(total(shaded), total(bare) * 0.97);
 }
 
 } // namespace
