@@ -19,6 +19,7 @@
 #include "engine/render/render.hpp"
 #if __has_include("scene/scenes.hpp")
 #include "audio/sound.hpp"
+#include "effects/effects.hpp"
 #include "net/crash_report.hpp"
 #include "net/patcher.hpp"
 #include "scene/launch.hpp"
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
         tol::CrashReport::create(tree, args, !window || !eng::OS::has_display());
         // The program's own arguments: --nosound must not come through Launch.
         tol::Sound::create(tree, args);
+        tol::SkillFx::install(tol::Launch::args());
         // Account calls and the connection complete only inside a poll.
         eng::net::attach(tree);
         tol::register_scenes(tree);

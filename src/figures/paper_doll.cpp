@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/canvas/canvas_material.hpp"
 #include "engine/canvas/texture.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/text.hpp"
@@ -68,6 +69,7 @@ void PaperDoll::_ready() {
     _pivot = _rig->add_child(std::move(pivot));
     auto weapon = std::make_unique<eng::Sprite>("Weapon");
     weapon->set_position(-HAND);
+    weapon->set_material(std::make_shared<eng::CanvasMaterial>("forge_glow"));
     _weapon = _pivot->add_child(std::move(weapon));
 
     auto sparks = rising("Sparks", 10, 0.5, {3.0f, 9.0f}, 8.0f, 20.0f, 60.0f);
@@ -105,6 +107,11 @@ void PaperDoll::refresh() {
     _paths["weapon"] = eng::format("art/weapons/plasma_sword_t%d.png", std::clamp(weapon_tier, 1, 5));
     _weapon->set_texture(texture_or_null(_paths["weapon"]));
     const eng::Color c = glow_color();
+    if (const eng::CanvasMaterialRef& m = _weapon->material()) {
+        m->set_uniform("glow_color", c.to_vec4());
+        m->set_uniform("intensity", forge >= 10 ? 1.0 : forge >= 7 ? 0.75 : 0.0);
+        m->set_uniform("width", forge >= 12 ? 2.0 : 1.0);
+    }
     _sparks->color = c;
     _sparks->set_emitting(forge >= 10);
     _aura->color = c;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "engine/canvas/canvas_material.hpp"
 #include "engine/canvas/cpu_particles_2d.hpp"
 #include "engine/canvas/node_2d.hpp"
 #include "engine/canvas/sprite.hpp"
@@ -28,15 +29,6 @@ class PaperDoll : public eng::Node2D, public GearLoadout {
 
     PaperDoll() : eng::Node2D("Doll") {}
 
-    // Members the 3D figure reads; owners write them on every figure.
-    std::string cls = "blade";
-    std::string anim_set;
-    bool unarmed = false;
-    bool shared_world = false;
-    float lift = 0.0f;
-    eng::Node* vp = nullptr;
-    bool outline_on = true;
-
     // What a figure can do beyond the base: owners ask before calling.
     virtual bool has_action() const { return false; }
     virtual bool has_face() const { return false; }
@@ -53,13 +45,15 @@ class PaperDoll : public eng::Node2D, public GearLoadout {
     virtual void face(glm::vec2 /*v*/) {}
     virtual void action(const std::string& /*name*/, double /*max_time*/ = 0.6) {}
     virtual bool built() const { return true; }
-    virtual void set_outline(bool on) { outline_on = on; }
+    virtual void set_outline(bool /*on*/, eng::Color /*color*/ = eng::Color(0.04f, 0.03f, 0.06f)) {}
 
     // The layer paths of the last refresh, slot -> texture ("" = hidden);
     // "body" and "weapon" included.
     const std::map<std::string, std::string>& layer_paths() const { return _paths; }
     float weapon_angle() const { return _pivot ? _pivot->rotation() : 0.0f; }
     eng::Color flash_color() const { return _rig ? _rig->modulate() : eng::Color(); }
+    // The flat weapon's glow shader, once the layers exist.
+    eng::CanvasMaterialRef weapon_material() const { return _weapon ? _weapon->material() : nullptr; }
 
   protected:
     void _ready() override;

@@ -74,6 +74,9 @@ void Game::_ready() {
 
 void Game::assemble() {
     const std::vector<std::string> args = Launch::args();
+    PetView::puff_burst = [](glm::vec2 pos, eng::Color colour, int count, float speed) {
+        if (Fx* fx = Fx::get()) fx->burst(pos, colour, count, speed);
+    };
 
     eng::rng().randomize();
     _ground_picture = eng::load_image_content("art/env/ground.png");
@@ -373,7 +376,8 @@ void Game::start_offline(const std::vector<std::string>& args) {
 
 void Game::_process(double delta) {
     if (_stats) {
-        _stats_clock += delta;
+        // Wall seconds: a hit-stop slows game time, not the statistics.
+        _stats_clock += tree() ? tree()->real_delta() : delta;
         if (_stats_clock >= STATS_EVERY) {
             _stats_clock = 0.0;
             eng::FrameStats st;

@@ -10,7 +10,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "figures/appearance.hpp"
-#include "figures/paper_doll.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
@@ -58,7 +58,7 @@ void Hero::_exit_tree() {
 
 void Hero::_ready() {
     if (!doll) {
-        auto fig = std::make_unique<PaperDoll>();
+        auto fig = std::make_unique<PaperDollVP>();
         fig->shared_world = World3DView::inst() != nullptr;
         doll = add_child(std::move(fig));
         set_class(cls);
@@ -68,7 +68,8 @@ void Hero::_ready() {
 // ---- state ----
 
 bool Hero::unarmed() const {
-    return doll && doll->unarmed;
+    const auto* vp = dynamic_cast<const PaperDollVP*>(doll.get());
+    return vp && vp->unarmed;
 }
 
 double Hero::gear_stat(const std::string& key) const {
@@ -87,10 +88,12 @@ void Hero::set_class(const std::string& c) {
     cd.clear();
     buff_t = 0.0;
     if (PaperDoll* d = doll.get()) {
-        d->anim_set = eng::jstr(cdef, "anims", "");
-        d->cls = cls;
+        if (auto* vp = dynamic_cast<PaperDollVP*>(d)) {
+            vp->anim_set = eng::jstr(cdef, "anims", "");
+            vp->cls = cls;
+        }
         d->weapon_model = Appearance::shown_weapon(d->race, eng::jstr(cdef, "weapon", "sword_plasma"));
-        d->refresh();
+        if (d->built()) d->refresh();
     }
 }
 
@@ -404,7 +407,9 @@ void Hero::_process(double delta) {
             d->face(_face_vec);
         else
             d->set_scale({static_cast<float>(_facing), 1.0f});
-        d->animate(glm::length(_vel) > 1.0f && _dash_t <= 0.0, delta);
+        const bool dashing = _dash_t > 0.0;
+        const double ground = dashing ? -1.0 : glm::length(glm::vec2(_vel.x, _vel.y / SY)) / World3DView::PPU;
+        d->animate(dashing || ground > 0.4, delta, ground);
     }
 
     // 10.-14.

@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/task.hpp"
 #include "engine/core/text.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
@@ -17,8 +18,6 @@
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
 #include "scene/slash.hpp"
-#include "figures/paper_doll.hpp"
-#include "audio/sound.hpp"
 
 namespace tol {
 
@@ -161,7 +160,10 @@ std::string Hero::skill_action(const eng::Json& sk) const {
     if (has(sk, "anim")) return eng::jstr(sk, "anim");
     const eng::Json& mv = eng::jget(sk, "move");
     const std::string kind = mv.is_object() ? eng::jstr(mv, "kind") : "";
-    if (kind == "retreat") return "roll"; // the flat figure has no "backstep" clip
+    if (kind == "retreat") {
+        const auto* vp = dynamic_cast<const PaperDollVP*>(doll.get());
+        return vp && vp->clips.contains("backstep") ? "backstep" : "roll";
+    }
     if (kind == "leap") return "slam";
     const std::string shape = eng::jstr(sk, "shape", "none");
     const std::string at = eng::jstr(sk, "at", "self");
@@ -288,8 +290,9 @@ void Hero::use_skill_id(const std::string& id) {
     NetWorld* n = net.get();
     if (n) n->local_skill(id, aim);
     if (PaperDoll* d = doll.get()) {
+        const eng::Json& mv = eng::jget(sk, "move");
         if (d->has_action())
-            d->action(skill_action(sk));
+            d->action(skill_action(sk), mv.is_object() ? eng::jnum(mv, "time", 0.2) + 0.25 : 0.55);
         else
             d->swing();
     }

@@ -11,6 +11,8 @@
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "audio/sound.hpp"
+#include "engine/scene3d/node3d.hpp"
+#include "world/world3d_view.hpp"
 
 namespace tol {
 
@@ -61,12 +63,42 @@ void Enemy::_enter_tree() {
         _bar_node->draw.connect(_bar_node, [this] { paint_bar(); });
         _bar.set_value(hp / std::max(max_hp, 1.0));
     }
+    if (!view && !look.empty() && MonsterView::has_model(look)) {
+        view = std::make_unique<MonsterView>(look);
+        _sprite->hide();
+        const double h = MonsterView::MODELS.at(look).height;
+        _bar_y = -static_cast<float>(h * World3DView::PPU * World3DView::COS_ELEV + 11.0);
+    }
+}
+
+void Enemy::_exit_tree() {
+    // A dying model sinks and frees itself; one that leaves alive goes now.
+    if (view && !dead) view->free_view();
+    view.reset();
+    eng::Node2D::_exit_tree();
+}
+
+void Enemy::view_step(double delta) {
+    if (!view) return;
+    const glm::vec2 pos = global_position();
+    const glm::vec2 vel =
+        _has_view_last ? (pos - _view_last) / static_cast<float>(std::max(delta, 0.001)) : glm::vec2(0.0f);
+    _view_last = pos;
+    _has_view_last = true;
+    view->update(pos, vel, delta, is_visible_in_tree());
+}
+
+void Enemy::view_attack(eng::Node2D* t) {
+    if (!view || !t) return;
+    view->face(t->global_position() - global_position());
+    view->attack();
 }
 
 void Enemy::_process(double delta) {
     if (dead) return;
     if (puppet) puppet_step(delta);
     else ai_step(delta);
+    view_step(delta);
     bar_update(delta);
 }
 
@@ -135,6 +167,7 @@ void Enemy::ai_step(double delta) {
         _atk_cd = BITE_CD;
         sound_at("mob_bite", -3.0f);
         t->take_damage(damage);
+        view_attack(t);
         if (rank == "boss")
             if (Fx* fx = Fx::get()) fx->shake(3.0f);
         if (_sprite && tree()) {
@@ -198,7 +231,10 @@ void Enemy::paint_bar() {
         k = HpBar::ELITE;
         size = {31.0f, 6.0f};
     }
-    const eng::Rect2 r(-size.x * 0.5f, _bar_y - size.y * 0.5f, size.x, size.y);
+    float lift = 0.0f;
+    if (eng::Node3D* a = view ? view->anchor() : nullptr)
+        lift = std::max(0.0f, a->position().y) * static_cast<float>(World3DView::PPU * World3DView::COS_ELEV);
+    const eng::Rect2 r(-size.x * 0.5f, _bar_y - lift - size.y * 0.5f, size.x, size.y);
     _bar.draw(*_bar_node, r, k);
     HpBar::draw_studs(*_bar_node, r, k);
 }
@@ -235,6 +271,10 @@ void Enemy::take_hit(double amount, glm::vec2 from, bool crit, double knock, boo
                               crit);
     }
     sound_at(crit ? "crit" : "hit");
+    if (view) {
+        view->flash();
+        if (hp > 0.0) view->one_shot("Hit_Reaction");
+    }
     if (!puppet && hp <= 0.0) die();
 }
 
@@ -271,6 +311,7 @@ void Enemy::shoot_at(eng::Node2D* t, double fly, std::function<void()> on_hit) {
     glm::vec2 dir = t->global_position() - me;
     const float len = glm::length(dir);
     dir = len > 1e-4f ? dir / len : glm::vec2(0.0f);
+    view_attack(t);
     const eng::Color c = eng::Color::from_hex(attack_style == "caster" ? "c58bff" : "ffb347");
     if (Fx* fx = Fx::get()) fx->bolt(me + dir * 8.0f, t, fly, c, std::move(on_hit));
 }
@@ -278,6 +319,10 @@ void Enemy::shoot_at(eng::Node2D* t, double fly, std::function<void()> on_hit) {
 void Enemy::melee_at(eng::Node2D* t) {
     if (dead || !t) return;
     sound_at("mob_bite", -3.0f);
+    if (!view) return;
+    view_attack(t);
+    if (rank == "boss")
+        if (Fx* fx = Fx::get()) fx->shake(3.0f);
 }
 
 void Enemy::net_update(glm::vec2 pos, double new_hp, double new_max) {
@@ -299,6 +344,12 @@ void Enemy::die() {
     if (!_died_sent) {
         _died_sent = true;
         died.emit(this);
+    }
+    if (view) {
+        view->update(global_position(), glm::vec2(0.0f), 0.0, is_visible_in_tree());
+        view->die();
+        queue_free();
+        return;
     }
     if (!tree() || !_sprite) {
         queue_free();

@@ -3,10 +3,12 @@
 // positions and dies when the server says so. It paints its own HP bar.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "creatures/monster_view.hpp"
 #include "engine/canvas/node_2d.hpp"
 #include "engine/canvas/sprite.hpp"
 #include "engine/core/handle.hpp"
@@ -52,6 +54,9 @@ public:
     double slow_t = 0.0, slow = 0.0;
     int level = 1;
 
+    // The 3D model when the look has one and a 3D view exists; the sprite is hidden then.
+    std::unique_ptr<MonsterView> view;
+
     eng::Signal<Enemy*> died;
 
     // Kind, target and the kind's base stats (max HP times hp_mult), HP full.
@@ -76,14 +81,19 @@ public:
     const HpBar& hp_bar() const { return _bar; }
     eng::Sprite* sprite() const { return _sprite; }
     eng::Node2D* bar_node() const { return _bar_node; }
+    float bar_offset() const { return _bar_y; }
     float hop_frequency() const;
     eng::Color death_color() const;
 
     void _enter_tree() override;
+    void _exit_tree() override;
     void _process(double delta) override;
 
 private:
     void ai_step(double delta);
+    void view_step(double delta);
+    // Turns the model to the target and plays its attack.
+    void view_attack(eng::Node2D* target);
     void puppet_step(double delta);
     void hop();
     void bar_update(double delta);
@@ -106,6 +116,8 @@ private:
     glm::vec2 _net_pos{0.0f};
     bool _has_net = false;
     bool _died_sent = false;
+    glm::vec2 _view_last{0.0f};
+    bool _has_view_last = false;
 };
 
 } // namespace tol

@@ -9,13 +9,13 @@
 #include "engine/canvas/canvas_view.hpp"
 #include "engine/os/frame_pacer.hpp"
 #include "engine/os/window.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "hud/hud.hpp"
 #include "scene/cam_zoom.hpp"
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "standin/graphics.hpp"
-#include "figures/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_settings.hpp"
 #include "ui/ui_window.hpp"
@@ -93,7 +93,8 @@ void UIManager::apply_msaa(PaperDoll* doll) {
     if (!g) return;
     g->load_from(settings);
     g->apply();
-    if (doll && doll->vp) g->apply_aa_to(doll->vp);
+    auto* figure = dynamic_cast<PaperDollVP*>(doll);
+    if (figure && figure->vp) g->apply_aa_to(figure->vp.get());
 }
 
 void UIManager::apply_settings() {

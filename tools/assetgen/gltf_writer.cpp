@@ -33,7 +33,7 @@ int components(const std::string& type) {
 } // namespace
 
 GltfWriter::GltfWriter() {
-    doc["asset"] = {{"version", "2.0"}, {"generator", "tol_modelgen"}};
+    doc["asset"] = {{"version", "2.0"}, {"generator", "tolmeric assetgen"}};
     doc["scene"] = 0;
 }
 
@@ -76,6 +76,13 @@ int GltfWriter::floats(const std::vector<float>& v, const char* type, bool bound
 int GltfWriter::ushorts(const std::vector<std::uint16_t>& v, const char* type, int target) {
     return add("accessors", {{"bufferView", view(v.data(), v.size() * 2, target)},
                              {"componentType", 5123},
+                             {"count", v.size() / components(type)},
+                             {"type", type}});
+}
+
+int GltfWriter::uints(const std::vector<std::uint32_t>& v, const char* type, int target) {
+    return add("accessors", {{"bufferView", view(v.data(), v.size() * 4, target)},
+                             {"componentType", 5125},
                              {"count", v.size() / components(type)},
                              {"type", type}});
 }

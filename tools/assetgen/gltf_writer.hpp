@@ -1,6 +1,7 @@
 // GltfWriter: builds a glTF 2.0 document with its one buffer embedded as a
 // data URI, for the generated models. Accessors are float or unsigned short;
-// the same calls always give the same bytes.
+// the same calls always give the same bytes. Every generator that writes
+// models (hero figures, map props) goes through it.
 #pragma once
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,8 @@ class GltfWriter {
     int floats(const std::vector<float>& v, const char* type, bool bounds = false, int target = 0);
     // Unsigned short data (indices with target 34963, joint ids with none).
     int ushorts(const std::vector<std::uint16_t>& v, const char* type, int target = 0);
+    // Unsigned int data (indices of meshes past 65535 vertices).
+    int uints(const std::vector<std::uint32_t>& v, const char* type, int target = 0);
     // A PNG in the buffer as an image, a texture and its sampler.
     int png_texture(const std::vector<std::uint8_t>& png);
     int add(const char* array, Json item);

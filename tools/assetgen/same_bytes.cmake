@@ -1,5 +1,5 @@
-# Runs the map art generator twice into fresh folders and fails unless both
-# runs wrote the same files with the same bytes.
+# Runs a generator (GEN, with the optional input folder CONTENT) twice into
+# fresh folders and fails unless both runs wrote the same files with the same bytes.
 foreach(run a b)
   file(REMOVE_RECURSE ${OUT}/${run})
   file(MAKE_DIRECTORY ${OUT}/${run})

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
-#include <nlohmann/json.hpp>
+#include "gltf_writer.hpp"
 
 namespace assetgen {
 
@@ -24,19 +21,6 @@ V3 unit_normal(const V3& a, const V3& b, const V3& c) {
     const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (l > 0) n = {n[0] / l, n[1] / l, n[2] / l};
     return n;
-}
-
-template <class T> void append(std::vector<std::uint8_t>& out, const std::vector<T>& v) {
-    const std::size_t off = out.size();
-    out.resize(off + v.size() * sizeof(T));
-    if (!v.empty()) std::memcpy(out.data() + off, v.data(), v.size() * sizeof(T));
-    while (out.size() % 4)
-        out.push_back(0);
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 } // namespace
@@ -96,83 +80,29 @@ int SolidModel::triangles() const {
     return static_cast<int>(n);
 }
 
-std::vector<std::uint8_t> SolidModel::bytes() const {
-    using nlohmann::json;
-    std::vector<std::uint8_t> bin;
-    json views = json::array(), accessors = json::array(), meshes = json::array(), nodes = json::array();
-    json roots = json::array();
-    auto add = [&](const auto& data, int comp, const char* type, std::size_t count, int target) {
-        const std::size_t off = bin.size();
-        append(bin, data);
-        views.push_back({{"buffer", 0},
-                         {"byteOffset", off},
-                         {"byteLength", data.size() * sizeof(data[0])},
-                         {"target", target}});
-        accessors.push_back(
-            {{"bufferView", views.size() - 1}, {"componentType", comp}, {"type", type}, {"count", count}});
-        return static_cast<int>(accessors.size() - 1);
-    };
+bool SolidModel::write(const std::string& path) const {
+    gltf::GltfWriter w;
+    const int painted = w.add(
+        "materials",
+        {{"name", "Painted"},
+         {"pbrMetallicRoughness",
+          {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}}, {"metallicFactor", 0.0}, {"roughnessFactor", 1.0}}}});
+    gltf::GltfWriter::Json roots = gltf::GltfWriter::Json::array();
+    int count = 0;
     for (const Part& p : parts_) {
         if (p.idx.empty()) continue;
-        const std::size_t n = p.pos.size() / 3;
-        const int a_pos = add(p.pos, 5126, "VEC3", n, 34962);
-        V3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-        for (std::size_t i = 0; i < n; ++i)
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], p.pos[i * 3 + k]);
-                hi[k] = std::max(hi[k], p.pos[i * 3 + k]);
-            }
-        accessors[static_cast<std::size_t>(a_pos)]["min"] = lo;
-        accessors[static_cast<std::size_t>(a_pos)]["max"] = hi;
-        const int a_nrm = add(p.nrm, 5126, "VEC3", n, 34962);
-        const int a_col = add(p.col, 5126, "VEC4", n, 34962);
-        const int a_idx = add(p.idx, 5125, "SCALAR", p.idx.size(), 34963);
-        meshes.push_back({{"primitives",
-                           {{{"attributes", {{"POSITION", a_pos}, {"NORMAL", a_nrm}, {"COLOR_0", a_col}}},
-                             {"indices", a_idx},
-                             {"material", 0}}}}});
-        roots.push_back(nodes.size());
-        nodes.push_back({{"name", "Part" + std::to_string(nodes.size())},
-                         {"mesh", meshes.size() - 1},
-                         {"translation", p.at}});
+        const gltf::GltfWriter::Json attrs = {{"POSITION", w.floats(p.pos, "VEC3", true, 34962)},
+                                              {"NORMAL", w.floats(p.nrm, "VEC3", false, 34962)},
+                                              {"COLOR_0", w.floats(p.col, "VEC4", false, 34962)}};
+        const int mesh = w.add("meshes", {{"primitives",
+                                           {{{"attributes", attrs},
+                                             {"indices", w.uints(p.idx, "SCALAR", 34963)},
+                                             {"material", painted}}}}});
+        roots.push_back(w.add(
+            "nodes", {{"name", "Part" + std::to_string(count++)}, {"mesh", mesh}, {"translation", p.at}}));
     }
-    json doc = {{"asset", {{"version", "2.0"}, {"generator", "tolmeric assetgen"}}},
-                {"scene", 0},
-                {"scenes", {{{"nodes", roots}}}},
-                {"nodes", nodes},
-                {"meshes", meshes},
-                {"materials",
-                 {{{"name", "Painted"},
-                   {"pbrMetallicRoughness",
-                    {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}},
-                     {"metallicFactor", 0.0},
-                     {"roughnessFactor", 1.0}}}}}},
-                {"buffers", {{{"byteLength", bin.size()}}}},
-                {"bufferViews", views},
-                {"accessors", accessors}};
-    std::string text = doc.dump();
-    while (text.size() % 4)
-        text.push_back(' ');
-    std::vector<std::uint8_t> out;
-    put_u32(out, 0x46546C67);
-    put_u32(out, 2);
-    put_u32(out, static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
-    put_u32(out, static_cast<std::uint32_t>(text.size()));
-    put_u32(out, 0x4E4F534A);
-    out.insert(out.end(), text.begin(), text.end());
-    put_u32(out, static_cast<std::uint32_t>(bin.size()));
-    put_u32(out, 0x004E4942);
-    out.insert(out.end(), bin.begin(), bin.end());
-    return out;
-}
-
-bool SolidModel::write(const std::string& path) const {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::vector<std::uint8_t> b = bytes();
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return static_cast<bool>(f);
+    w.add("scenes", {{"nodes", roots}});
+    return w.write(path, true);
 }
 
 } // namespace assetgen

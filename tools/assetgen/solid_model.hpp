@@ -24,8 +24,8 @@ class SolidModel {
     void part(float x, float y, float z);
     bool empty() const { return parts_.empty(); }
     int triangles() const;
-    // The .glb bytes: the same shapes give the same bytes.
-    std::vector<std::uint8_t> bytes() const;
+    // Writes the .glb through the shared glTF writer: the same shapes give
+    // the same bytes.
     bool write(const std::string& path) const;
 
   private:

@@ -51,8 +51,11 @@ TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     });
     ASSERT_TRUE(first.wait_for("enter ", 20.0)) << first.log();
     ASSERT_TRUE(first.wait_for("recv ", 5.0));
-    // Two seconds of play: about twenty moves.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // About two seconds of play: fifteen moves or more. Waited for rather
+    // than slept, since a loaded machine draws fewer frames a second.
+    const auto play_until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (moves(first.log()).size() < 15 && std::chrono::steady_clock::now() < play_until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string log1 = first.log();
     first.stop();
     // Back on the same port after two seconds: between the first try (at 1 s,

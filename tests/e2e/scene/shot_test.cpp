@@ -54,14 +54,15 @@ TEST_F(ShotRun, OfflineShotShowsGroundDecorationAndHero) {
     ASSERT_GE(img.width, 320);
     ASSERT_GE(img.height, 240);
 
-    // The hero stands at the centre of the view: its tier-1 blade glows cyan.
+    // The hero stands at the centre of the view in its blue armour, which
+    // the brown and green ground never shows.
     int hero = 0;
     for (int y = img.height / 2 - 60; y < img.height / 2 + 10; ++y)
         for (int x = img.width / 2 - 20; x < img.width / 2 + 20; ++x) {
             Rgb c = at(img, x, y);
-            hero += c.r > 80 && c.g > 200 && c.b > 200;
+            hero += c.b > c.r + 25 && c.b > c.g + 10;
         }
-    EXPECT_GT(hero, 30);
+    EXPECT_GT(hero, 60);
 
     // The ground tile fills the view: muted, never the black clear colour.
     int ground = 0, crystal = 0, total = 0;

@@ -14,10 +14,10 @@
 #include "engine/io/image.hpp"
 #include "engine/os/window.hpp"
 #include "engine/render/render.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
-#include "figures/paper_doll.hpp"
 #include "support/render_fixture.hpp"
 #include "ui/hp_bar.hpp"
 
@@ -42,7 +42,7 @@ TEST(BarsRender, MonstersWithBarsAroundTheHeroAndANumber) {
     auto* world = d.root()->add<eng::Node2D>("World");
     world->set_y_sort_enabled(true);
     tol::Hero* hero = world->add<tol::Hero>();
-    hero->doll->unarmed = true; // stands still, fights nobody
+    dynamic_cast<tol::PaperDollVP*>(hero->doll.get())->unarmed = true; // stands still, fights nobody
     auto* cam = hero->add<eng::Camera2D>("Camera");
     cam->set_zoom({ZOOM, ZOOM});
     cam->make_current();

@@ -1,2 +1,2 @@
-# The generated hero bodies drawn by the 3D renderer.
-set(TEST_LIBS tol_figures eng_model eng_render eng_scene3d eng_canvas eng_os eng_io eng_core)
+# The hero figures drawn by the 3D renderer.
+set(TEST_LIBS tol_figures tol_world tol_scene eng_model eng_render eng_scene3d eng_canvas eng_os eng_io eng_core)

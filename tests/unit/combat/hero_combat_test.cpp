@@ -8,6 +8,7 @@
 
 #include "arena.hpp"
 #include "engine/ui/label.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
@@ -421,7 +422,7 @@ TEST(SkillLooks, ActionNamesByTheirRules) {
     };
     const Row rows[] = {
         {"guardian", {{"anim", "kick"}, {"shape", "cone"}}, "kick"},
-        {"guardian", {{"move", {{"kind", "retreat"}}}}, "roll"},
+        {"guardian", {{"move", {{"kind", "retreat"}}}}, "backstep"}, // the figure has the clip
         {"guardian", {{"move", {{"kind", "leap"}}}, {"shape", "circle"}}, "slam"},
         {"guardian", {{"follow", true}, {"shape", "circle"}}, "spin"},
         {"guardian", {{"hits", 3}, {"at", "self"}, {"shape", "circle"}}, "spin"},
@@ -439,6 +440,24 @@ TEST(SkillLooks, ActionNamesByTheirRules) {
     for (const Row& r : rows) {
         a.hero->set_class(r.cls);
         EXPECT_EQ(a.hero->skill_action(r.sk), r.want) << r.sk.dump();
+    }
+}
+
+// A skill plays its clip on the figure within its move time and a quarter
+// second, or 0.55 s without a move.
+TEST(SkillLooks, FigureActionFitsTheSkillsTime) {
+    struct Row {
+        const char* skill;
+        const char* state;
+        double time;
+    };
+    for (const Row& r : {Row{"blade_rush", "kick", 0.18 + 0.25}, Row{"blade_jab", "jab", 0.55}}) {
+        Arena a("blade");
+        auto* fig = dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get());
+        ASSERT_TRUE(fig);
+        a.hero->use_skill_id(r.skill);
+        EXPECT_EQ(fig->_state, r.state);
+        EXPECT_NEAR(fig->action_left(), r.time, 1e-6) << r.skill;
     }
 }
 

@@ -85,6 +85,26 @@ TEST_F(FlatFigure, Layers) {
     EXPECT_EQ(d->layer_paths().at("helmet"), "");
 }
 
+TEST_F(FlatFigure, WeaponGlowFollowsTheForgeBands) {
+    enter();
+    struct Case {
+        int forge;
+        float intensity, width;
+    };
+    for (const Case& c : {Case{0, 0.0f, 1.0f}, Case{6, 0.0f, 1.0f}, Case{7, 0.75f, 1.0f},
+                          Case{9, 0.75f, 1.0f}, Case{10, 1.0f, 1.0f}, Case{12, 1.0f, 2.0f}}) {
+        d->weapon_tier = 3;
+        d->forge = c.forge;
+        d->refresh();
+        eng::CanvasMaterialRef m = d->weapon_material();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->shader(), "forge_glow");
+        EXPECT_FLOAT_EQ(std::get<float>(*m->uniform("intensity")), c.intensity) << c.forge;
+        EXPECT_FLOAT_EQ(std::get<float>(*m->uniform("width")), c.width) << c.forge;
+        EXPECT_EQ(std::get<glm::vec4>(*m->uniform("glow_color")), eng::Color::from_hex("ffb04a").to_vec4());
+    }
+}
+
 TEST_F(FlatFigure, SwingEasesOutAndBack) {
     enter();
     d->swing(2);

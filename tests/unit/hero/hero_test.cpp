@@ -6,9 +6,11 @@
 #include "actor_fixture.hpp"
 #include "engine/ui/label.hpp"
 #include "figures/appearance.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "hud/joystick.hpp"
 #include "rules/class_data.hpp"
 #include "world/map_builder.hpp"
+#include "world/world3d_view.hpp"
 
 using eng::Key;
 using tol::Hero;
@@ -47,6 +49,25 @@ TEST(HeroMove, EqualGroundSpeedInEveryKeyDirection) {
     }
     // The class speed on the ground (blade, no gear), one second.
     EXPECT_NEAR(first, tol::ClassData::get_class_def("blade")["speed"].get<double>(), 1.0);
+}
+
+// The figure hears how fast the feet go on the ground, and runs at that pace.
+TEST(HeroMove, FigureGetsTheGroundSpeedAndFacing) {
+    for (Key k : {Key::D, Key::S}) {
+        Actors a;
+        auto* fig = dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get());
+        ASSERT_TRUE(fig);
+        a.driver.press_key(k);
+        a.step(0.5);
+        EXPECT_TRUE(fig->moving_now);
+        EXPECT_NEAR(fig->ground_speed_now, a.hero->speed / tol::World3DView::PPU, 0.05);
+        EXPECT_EQ(fig->_state, "run");
+        EXPECT_NEAR(fig->_yaw_target, k == Key::D ? M_PI / 2 : 0.0, 1e-4);
+        a.driver.release_key(k);
+        a.step(0.3);
+        EXPECT_FALSE(fig->moving_now);
+        EXPECT_EQ(fig->_state, "idle");
+    }
 }
 
 TEST(HeroMove, AcceleratesAndStopsQuickly) {
@@ -316,7 +337,7 @@ TEST(HeroHunt, ArenaTakesHostilesAtAnyDistance) {
 
 TEST(HeroHunt, UnarmedCannotHuntOrAttack) {
     Actors a;
-    a.hero->doll->unarmed = true;
+    dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->unarmed = true;
     a.hero->set_auto_hunt(true);
     EXPECT_FALSE(a.hero->auto_hunt);
     EXPECT_EQ(a.hud->msg->text(), "Report to the Marshal for your weapon and gear first");
@@ -374,8 +395,8 @@ TEST(HeroState, ClassSwitchShowsTheClassWeaponTheRaceHas) {
             Actors a;
             a.hero->doll->race = c.race;
             a.hero->set_class(c.cls);
-            EXPECT_EQ(a.hero->doll->cls, c.cls);
-            EXPECT_EQ(a.hero->doll->anim_set, c.anims) << c.cls;
+            EXPECT_EQ(dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->cls, c.cls);
+            EXPECT_EQ(dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->anim_set, c.anims) << c.cls;
             EXPECT_EQ(a.hero->doll->weapon_model, c.shown) << c.race << " " << c.cls;
         }
     };

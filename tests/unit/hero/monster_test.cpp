@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "actor_fixture.hpp"
-#include "scene/fx_label.hpp"
+#include "engine/scene3d/node3d.hpp"
+#include "world/world3d_view.hpp"
 #include "audio/sound.hpp"
+#include "figures/paper_doll_vp.hpp"
+#include "scene/fx_label.hpp"
 
 using tol::Enemy;
 using tol::testing::Actors;
@@ -13,7 +16,7 @@ namespace {
 
 // The hero stands still and does not fight back.
 void passive_hero(Actors& a) {
-    a.hero->doll->unarmed = true;
+    dynamic_cast<tol::PaperDollVP*>(a.hero->doll.get())->unarmed = true;
     a.hero->max_hp = 100000;
     a.hero->hp = 50000;
 }
@@ -59,7 +62,8 @@ TEST(EnemyAi, WandersFarAwayThenChasesAndBites) {
     bites = static_cast<int>(frames.size());
     EXPECT_GE(bites, 3);
     EXPECT_LE(bites, 4);
-    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_NEAR(frames[i] - frames[i - 1], 54, 1);
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_NEAR(frames[i] - frames[i - 1], 54, 1);
 }
 
 TEST(EnemyAi, ShooterKeepsItsRangeAndDamageLandsWithTheBolt) {
@@ -270,6 +274,82 @@ TEST(EnemyPull, PullAimsTheKnockBackAtThePoint) {
     Enemy* m = a.monster({100, 0});
     m->pull_to({50, 0});
     EXPECT_NEAR(m->knock_velocity().x, -300.0f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+// A monster of a model kind, entering the scene with a 3D view around.
+Enemy* model_monster(Actors& a, glm::vec2 at, const std::string& look = "field_clipper") {
+    auto m = std::make_unique<Enemy>();
+    m->setup("skitter", a.hero, 1.0);
+    m->look = look;
+    m->set_position(at);
+    return a.world->add_child(std::move(m));
+}
+
+TEST(EnemyView, AModelKindShowsItsModelInsteadOfTheSprite) {
+    Actors a;
+    passive_hero(a);
+    // Without a 3D view the monster keeps its picture.
+    Enemy* flat = model_monster(a, {300, 0});
+    EXPECT_EQ(flat->view, nullptr);
+    EXPECT_TRUE(flat->sprite()->is_visible());
+    EXPECT_EQ(flat->bar_offset(), Enemy::BAR_Y);
+
+    a.driver.root()->add<tol::World3DView>();
+    Enemy* m = model_monster(a, {120, 0});
+    ASSERT_NE(m->view, nullptr);
+    EXPECT_FALSE(m->sprite()->is_visible());
+    EXPECT_NEAR(m->bar_offset(), -(1.6 * 24.0 * tol::World3DView::COS_ELEV + 11.0), 1e-4);
+    Enemy* other = model_monster(a, {0, 300}, "no_such_model");
+    EXPECT_EQ(other->view, nullptr);
+
+    // It chases on its model, which stands where the monster is.
+    a.step(0.5);
+    const glm::vec3 at = m->view->anchor()->position();
+    const glm::vec3 want = tol::World3DView::to_3d(m->global_position());
+    EXPECT_NEAR(at.x, want.x, 1e-4);
+    EXPECT_NEAR(at.z, want.z, 1e-4);
+    EXPECT_TRUE(m->view->state() == "Walk" || m->view->state() == "Run") << m->view->state();
+}
+
+TEST(EnemyView, BitesHitsAndDeathPlayOnTheModel) {
+    Actors a;
+    passive_hero(a);
+    a.driver.root()->add<tol::World3DView>();
+    Enemy* m = model_monster(a, {10, 0});
+    ASSERT_NE(m->view, nullptr);
+    for (int i = 0; i < 60 && m->attack_cooldown() <= 0.0; ++i)
+        a.step(DT);
+    ASSERT_GT(m->attack_cooldown(), 0.0); // it bit
+    EXPECT_EQ(m->view->state(), "Punch_Attack");
+    EXPECT_NEAR(m->view->yaw(), -M_PI / 2, 0.3); // toward the hero, to its west
+
+    m->take_hit(10, {0, 0}, false);
+    EXPECT_EQ(m->view->state(), "Hit_Reaction");
+
+    eng::Handle<eng::Node3D> anchor(m->view->anchor());
+    eng::Handle<Enemy> h(m);
+    m->take_hit(1000, {0, 0}, false);
+    EXPECT_EQ(m->view->state(), "Death");
+    a.step(DT);
+    EXPECT_FALSE(h);     // the monster goes at once
+    EXPECT_TRUE(anchor); // its model sinks first
+    a.step(4.0);
+    EXPECT_FALSE(anchor);
+}
+
+TEST(EnemyView, LeavingAliveTakesTheModelAlong) {
+    Actors a;
+    a.driver.root()->add<tol::World3DView>();
+    Enemy* m = model_monster(a, {300, 300});
+    ASSERT_NE(m->view, nullptr);
+    eng::Handle<eng::Node3D> anchor(m->view->anchor());
+    m->queue_free();
+    a.step(DT);
+    EXPECT_FALSE(anchor);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/text.hpp"
 #include "engine/ui/label.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "game_fixture.hpp"
 #include "hud/hud.hpp"
 #include "hud/potion_button.hpp"
@@ -19,7 +20,6 @@
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
 #include "scene/scenes.hpp"
-#include "figures/paper_doll.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
@@ -298,7 +298,7 @@ TEST(GameOptions, PetThatCannotBeShownIsDroppedWithAWarning) {
 TEST(GameLoop, SpawnerAddsOneMonsterPerIntervalUpToTheCap) {
     GameRun run({"--offline"});
     // A hero without a kit does not fight back, so no monster dies meanwhile.
-    run.game->player->doll->unarmed = true;
+    dynamic_cast<tol::PaperDollVP*>(run.game->player->doll.get())->unarmed = true;
     EXPECT_EQ(run.enemies(), 0);
     run.driver.step(1); // the timer starts at zero: the first one at once
     EXPECT_EQ(run.enemies(), 1);
@@ -326,6 +326,8 @@ TEST(GameLoop, StatisticsLineEveryTwoSecondsOnlyWithFps) {
         EXPECT_EQ(stats_lines(run), 0);
         run.driver.step(15);
         EXPECT_EQ(stats_lines(run), 1);
+        // A hit-stop slows game time; the statistics keep wall seconds.
+        run.driver.tree().set_time_scale(0.05);
         run.driver.step(120);
         EXPECT_EQ(stats_lines(run), 2);
     }

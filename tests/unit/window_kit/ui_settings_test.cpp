@@ -12,11 +12,11 @@
 #include "engine/core/config_file.hpp"
 #include "engine/os/frame_pacer.hpp"
 #include "engine/ui/control.hpp"
+#include "figures/paper_doll_vp.hpp"
 #include "hud/hud.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "standin/graphics.hpp"
-#include "figures/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_settings.hpp"
 
@@ -149,8 +149,8 @@ TEST(UiSettings, GraphicsGetsItsKeysAndTheSwitchesFollowTheChoices) {
     m->set_setting("win_mode", 1);
     EXPECT_EQ(gfx->calls, std::vector<std::string>({"load_from", "apply", "apply_window 1 "}));
     // A figure with a view of its own gets the anti-aliasing too.
-    eng::Node vp;
-    tol::PaperDoll doll;
+    eng::SubViewport vp;
+    tol::PaperDollVP doll;
     doll.vp = &vp;
     gfx->calls.clear();
     m->apply_msaa(&doll);
@@ -166,8 +166,12 @@ TEST(UiSettings, FeedbackSwitchesAndAutoCastReachTheirOwners) {
     EXPECT_FALSE(tol::Fx::get()->shake_on);
     EXPECT_TRUE(tol::Fx::get()->hitstop_on);
     EXPECT_EQ(r.game->player->auto_cast, std::set<std::string>({"blade:blade_rush"}));
+    auto* figure = dynamic_cast<tol::PaperDollVP*>(r.game->player->doll.get());
+    ASSERT_TRUE(figure);
+    m->set_setting("outline", true);
+    EXPECT_TRUE(figure->outline_pass());
     m->set_setting("outline", false);
-    EXPECT_FALSE(r.game->player->doll->outline_on);
+    EXPECT_FALSE(figure->outline_pass());
 }
 
 // A run started with --nosound kept playing sound once the settings were applied.
