@@ -15,12 +15,14 @@
 #include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/style_box_flat.hpp"
+#include "figures/paper_doll.hpp"
 #include "hud/attack_button.hpp"
 #include "hud/auto_hunt_button.hpp"
 #include "hud/hero_bar.hpp"
 #include "hud/hud_relayout.hpp"
 #include "hud/joystick.hpp"
 #include "hud/mount_button.hpp"
+#include "hud/pet_portrait.hpp"
 #include "hud/potion_button.hpp"
 #include "hud/skill_button.hpp"
 #include "hud/target_frame.hpp"
@@ -31,7 +33,6 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "standin/chat_box.hpp"
-#include "figures/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/map_builder.hpp"
 
@@ -126,6 +127,11 @@ void Hud::_ready() {
     info->set_mouse_filter(eng::MouseFilter::STOP);
     info->set_tooltip_text("Tap to change channel");
     info->gui_input.connect(this, [this](eng::InputEvent& e) { info_input(e); });
+
+    pet_portrait = root->add<PetPortrait>();
+    pet_portrait->hud = this;
+    pet_portrait->game = game;
+    pet_portrait->set_position({189.0f, 3.0f});
 
     msg = root->add_child(_label(12));
     msg->set_horizontal_alignment(eng::HAlignment::CENTER);

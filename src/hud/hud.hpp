@@ -29,6 +29,7 @@ class Game;
 class HeroBar;
 class Joystick;
 class MountButton;
+class PetPortrait;
 class PotionButton;
 class SkillButton;
 class TargetFrame;
@@ -51,6 +52,7 @@ class Hud : public eng::CanvasLayer {
     Joystick* joystick = nullptr;
     HeroBar* hp_bar = nullptr;
     TargetFrame* target_frame = nullptr;
+    PetPortrait* pet_portrait = nullptr;
     eng::Label* info = nullptr;
     eng::Label* msg = nullptr;
     std::vector<SkillButton*> skill_btns;

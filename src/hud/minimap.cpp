@@ -320,8 +320,8 @@ void Minimap::draw_online(const View& v) {
         const QuestRecord qr = ServerRecords::quest(q->quest);
         if (!q->quest.empty() && !qr.done && qr.x && qr.y) {
             const glm::vec2 p = clamp_inside(v.at(metres({float(*qr.x), float(*qr.y)})), v.area);
-            draw_arc(p, 3.2f * k, 0.0f, 6.2832f, 17, SHADE, 2.4f, true);
-            draw_arc(p, 3.2f * k, 0.0f, 6.2832f, 17, QUEST_RING, 1.4f, true);
+            draw_arc(p, 3.2f * k, 0.0f, 6.2832f, 16, SHADE, 2.4f, true);
+            draw_arc(p, 3.2f * k, 0.0f, 6.2832f, 16, QUEST_RING, 1.4f, true);
         }
     }
     const PartyRecord party = ServerRecords::party(n->party);

@@ -200,8 +200,8 @@ void Radar::_draw() {
         ->draw(*this, {0.0f, 0.0f, s.x, s.y});
     const glm::vec2 c{8.0f, 6.0f};
     const float a = float(double(eng::Clock::ticks_msec()) * 0.004);
-    draw_arc(c, 4.0f, 0.0f, 6.2832f, 17, UITheme::ACCENT, 1.0f, true);
-    draw_arc(c, 2.0f, 0.0f, 6.2832f, 13, UITheme::ACCENT.with_alpha(UITheme::ACCENT.a * 0.6f), 1.0f, true);
+    draw_arc(c, 4.0f, 0.0f, 6.2832f, 16, UITheme::ACCENT, 1.0f, true);
+    draw_arc(c, 2.0f, 0.0f, 6.2832f, 12, UITheme::ACCENT.with_alpha(UITheme::ACCENT.a * 0.6f), 1.0f, true);
     draw_line(c, c + 4.0f * glm::vec2(std::cos(a), std::sin(a)), UITheme::ACCENT, 1.0f, true);
     auto font = eng::Font::default_font();
     if (font)
