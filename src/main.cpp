@@ -24,6 +24,7 @@
 #include "net/patcher.hpp"
 #include "scene/launch.hpp"
 #include "scene/scenes.hpp"
+#include "world/graphics.hpp"
 #define TOL_HAS_GAME 1
 #else
 #define TOL_HAS_GAME 0
@@ -245,6 +246,12 @@ int main(int argc, char** argv) {
         tol::CrashReport::create(tree, args, !window || !eng::OS::has_display());
         // The program's own arguments: --nosound must not come through Launch.
         tol::Sound::create(tree, args);
+        // Likewise --gfx=: the process's own arguments, before the first scene.
+        tol::Graphics::create(tree, args);
+        tol::Vfx3D::particle_mult = [] {
+            const tol::Graphics* g = tol::Graphics::get();
+            return g ? g->particle_mult() : 1.0;
+        };
         tol::SkillFx::install(tol::Launch::args());
         // Account calls and the connection complete only inside a poll.
         eng::net::attach(tree);

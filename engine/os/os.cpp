@@ -43,6 +43,21 @@ bool OS::is_debug_build() {
 #endif
 }
 
+double OS::physical_memory_bytes() {
+    const int mb = SDL_GetSystemRAM();
+    return mb > 0 ? double(mb) * 1048576.0 : 0.0;
+}
+
+bool OS::is_discrete_adapter(const std::string& adapter_name) {
+    std::string n;
+    for (char c : adapter_name) n += char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "software", "intel", "apple"})
+        if (n.find(soft) != std::string::npos) return false;
+    for (const char* card : {"nvidia", "geforce", "quadro", "radeon rx", "radeon pro", "radeon hd", "firepro"})
+        if (n.find(card) != std::string::npos) return true;
+    return false;
+}
+
 bool OS::is_web_url(const std::string& url) {
     std::string lower;
     for (char c : url.substr(0, 8)) lower += char(std::tolower(static_cast<unsigned char>(c)));

@@ -25,6 +25,12 @@ public:
         _renderer = kind;
         _adapter = adapter;
     }
+    // Physical memory of the device in bytes, 0 when unknown.
+    static double physical_memory_bytes();
+    // Whether the adapter is a graphics card of its own rather than one built
+    // into the processor or a software renderer (told by its name).
+    static bool is_discrete_gpu() { return is_discrete_adapter(_adapter); }
+    static bool is_discrete_adapter(const std::string& adapter_name);
     // Opens an http(s) address in the system browser; anything else is refused.
     // Error text, empty on success.
     static std::string open_url(const std::string& url);

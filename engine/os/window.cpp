@@ -110,6 +110,19 @@ void Window::set_size(int width, int height) {
     SDL_SetWindowPosition(_win, usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2);
 }
 
+glm::ivec4 Window::usable_area() const {
+    const glm::ivec2 own = size();
+    SDL_Rect usable{0, 0, own.x, own.y};
+    const int disp = SDL_GetWindowDisplayIndex(_win);
+    if (disp < 0 || SDL_GetDisplayUsableBounds(disp, &usable) != 0) usable = SDL_Rect{0, 0, own.x, own.y};
+    return {usable.x, usable.y, usable.w, usable.h};
+}
+
+void Window::set_rect(glm::ivec2 position, glm::ivec2 size) {
+    SDL_SetWindowSize(_win, std::max(size.x, 1), std::max(size.y, 1));
+    SDL_SetWindowPosition(_win, position.x, position.y);
+}
+
 void Window::set_mode(WindowMode m) {
     _mode = m;
     switch (m) {

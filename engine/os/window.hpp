@@ -39,6 +39,10 @@ public:
     glm::ivec2 drawable_size() const;
     // Capped to the usable display area and centred.
     void set_size(int width, int height);
+    // The window's display without task bars: x, y, width, height.
+    glm::ivec4 usable_area() const;
+    // Size and position as given (no capping).
+    void set_rect(glm::ivec2 position, glm::ivec2 size);
     void set_mode(WindowMode m);
     WindowMode mode() const { return _mode; }
     void set_title(const std::string& t);

@@ -40,7 +40,7 @@ public:
     // A world to draw in place of the tree's main world.
     void set_world(World3D* world) { _world = world; }
 
-    // 0 (off), 2 or 4 samples for the main view.
+    // Samples for the main view: 0 (off), 2, 4 or 8, capped at what the driver allows.
     void set_msaa(int samples) { _msaa = samples; }
     int msaa() const { return _msaa; }
     // The 3D resolution against the window's, 0.25..2 (2D stays sharp).

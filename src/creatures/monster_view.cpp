@@ -19,6 +19,7 @@
 #include "engine/scene3d/shader.hpp"
 #include "engine/scene3d/skeleton3d.hpp"
 #include "engine/scene3d/standard_material3d.hpp"
+#include "world/walk_pieces.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -276,8 +277,10 @@ void MonsterView::play(const std::string& clip, double blend) {
 void MonsterView::update(glm::vec2 pos, glm::vec2 vel, double delta, bool visible) {
     eng::Node3D* a = _anchor.get();
     if (!a) return;
-    // No walkable heights yet: the ground is flat at 0.
-    a->set_position(World3DView::to_3d(pos));
+    // On the ground, eased up onto bridges, stairs and ramps.
+    glm::vec3 at = World3DView::to_3d(pos);
+    at.y = static_cast<float>(WalkPieces::follow(a->position().y, pos, delta));
+    a->set_position(at);
     a->set_visible(visible);
 
     const glm::vec2 ground_vel(vel.x, static_cast<float>(vel.y / World3DView::SIN_ELEV));

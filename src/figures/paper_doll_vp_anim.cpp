@@ -9,6 +9,7 @@
 #include "engine/io/content.hpp"
 #include "engine/model/model.hpp"
 #include "figures/paper_doll_vp.hpp"
+#include "world/walk_pieces.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -257,10 +258,10 @@ void PaperDollVP::_process(double delta) {
     _place(delta);
 }
 
-void PaperDollVP::_place(double /*delta*/) {
+void PaperDollVP::_place(double delta) {
     if (eng::Node3D* a = _anchor.get()) {
-        // Walkable heights are not laid yet: every figure walks on the ground.
-        const double wy = 0.0;
+        // Eased onto bridges, stairs and ramps; the 2D game below stays flat.
+        const double wy = WalkPieces::follow(a->position().y, global_position(), delta);
         a->set_position(World3DView::to_3d(global_position()) +
                         glm::vec3(0.0f, static_cast<float>(wy), 0.0f));
         const float now = static_cast<float>(wy * World3DView::COS_ELEV * PPU);

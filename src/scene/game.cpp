@@ -31,6 +31,7 @@
 #include "hud/radar.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/map_builder.hpp"
+#include "world/route_planner.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {

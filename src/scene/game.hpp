@@ -22,6 +22,7 @@ class Hero;
 class Hud;
 class Inventory;
 class MapBuilder;
+class RoutePlanner;
 class NetWorld;
 class Loot;
 class Enemy;
@@ -58,6 +59,8 @@ public:
     bool online = false;
     eng::Handle<NetWorld> net_world;
     std::unique_ptr<MapBuilder> map;
+    // Made on the first auto-travel request of this scene load.
+    std::unique_ptr<RoutePlanner> route;
     eng::Handle<CamZoom> cam_zoom;
     eng::Handle<World3DView> view;
 

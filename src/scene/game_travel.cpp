@@ -17,6 +17,7 @@
 #include "scene/launch.hpp"
 #include "figures/paper_doll.hpp"
 #include "world/map_builder.hpp"
+#include "world/route_planner.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -103,8 +104,11 @@ void Game::cycle_class() {
 void Game::route_to(glm::vec2 goal) {
     Hero* h = player.get();
     if (!map || !h) return;
-    // No route planner for the map yet: the hero walks straight to the goal.
-    std::vector<glm::vec2> points{World3DView::to_2d(glm::vec3(goal.x, 0.0f, goal.y))};
+    if (!route) route = std::make_unique<RoutePlanner>(map->layout, map.get());
+    const glm::vec3 from = World3DView::to_3d(h->global_position());
+    std::vector<glm::vec2> points;
+    for (glm::vec2 m : route->find(glm::vec2(from.x, from.z), goal))
+        points.push_back(World3DView::to_2d(glm::vec3(m.x, 0.0f, m.y)));
     h->set_route(points);
     say("Auto-travel: move to stop", TRAVEL_CYAN);
 }

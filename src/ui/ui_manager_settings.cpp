@@ -15,7 +15,7 @@
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
-#include "standin/graphics.hpp"
+#include "world/graphics.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_settings.hpp"
 #include "ui/ui_window.hpp"
@@ -52,7 +52,7 @@ std::string text(const eng::Json& s, const char* key) {
 }
 
 Graphics* graphics() {
-    return dynamic_cast<Graphics*>(World3DView::gfx());
+    return Graphics::get();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
 #include "engine/model/model.hpp"
-#include "standin/graphics.hpp"
+#include "world/graphics.hpp"
 #include "world/map_builder_tables.hpp"
 #include "world/walk_pieces.hpp"
 #include "world/world3d_view.hpp"
@@ -101,7 +101,7 @@ bool MapBuilder::build(World3DView* w3, const std::string& id) {
             w3->set_ground(tile,
                            eng::Rect2(tl, World3DView::to_2d(glm::vec3(records.size.x, 0, records.size.y))),
                            tile ? static_cast<float>(tile->width() / World3DView::PPU) : 4.0f);
-            if (auto* g = dynamic_cast<Graphics*>(World3DView::gfx())) g->set_map(id);
+            if (auto* g = Graphics::get()) g->set_map(id);
         }
     }
 
@@ -112,6 +112,7 @@ bool MapBuilder::build(World3DView* w3, const std::string& id) {
     for (const ClearDisc& d : WalkPieces::clear_discs(id))
         discs.push_back(d);
     place_dressing(discs, detail);
+    WalkPieces::build(*this, w3);
 
     for (const NpcSpot& n : records.npcs)
         _add_circle(n.pos, 0.5);
@@ -386,7 +387,7 @@ void MapBuilder::place_dressing(const std::vector<ClearDisc>& discs, const Json&
     if (entries.empty()) return;
 
     double cover = 1.0;
-    if (auto* g = dynamic_cast<Graphics*>(World3DView::gfx())) cover = g->cover_mult();
+    if (auto* g = Graphics::get()) cover = g->cover_mult();
     using Key = std::tuple<std::string, std::string, int, int, bool>;
     std::map<Key, std::vector<eng::Transform3D>> batches;
     std::vector<Key> order;

@@ -8,7 +8,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text.hpp"
 #include "engine/io/io.hpp"
-#include "standin/graphics.hpp"
+#include "world/graphics.hpp"
+#include "world/walk_pieces.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -141,7 +142,7 @@ void World3DView::set_ground_metres(const eng::TextureRef& tex, glm::vec2 size_m
     const std::string base = named ? path.substr(0, path.size() - END.size()) : "";
     const std::string map_id =
         base.substr(base.find_last_of('/') == std::string::npos ? 0 : base.find_last_of('/') + 1);
-    auto* g = dynamic_cast<Graphics*>(gfx());
+    auto* g = Graphics::get();
     if (named && g) g->set_map(map_id);
     if (!named || !eng::Content::exists(base + "_splat_a.png") || flat_ground || !ground) return;
 
@@ -351,8 +352,7 @@ void World3DView::_update_blobs() {
             continue;
         }
         const glm::vec3 p = f->global_position();
-        // Walk heights come with the walkable pieces; the ground is flat until then.
-        const float gy = 0.0f;
+        const float gy = static_cast<float>(WalkPieces::height_m(p.x, p.z));
         const float k = std::clamp(1.0f - std::abs(p.y - gy) / 2.5f, 0.25f, 1.0f);
         const float r = static_cast<float>(b.radius) * (0.6f + 0.4f * k);
         n->set_global_transform(

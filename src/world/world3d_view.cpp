@@ -5,7 +5,8 @@
 
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "standin/graphics.hpp"
+#include "world/ambient_life.hpp"
+#include "world/graphics.hpp"
 
 namespace tol {
 
@@ -75,13 +76,23 @@ void World3DView::_ready() {
             _update_blobs();
             _update_fade();
         });
-    if (auto* g = dynamic_cast<Graphics*>(gfx())) {
+    if (Graphics* g = Graphics::get()) {
         // Once the scene is built.
         eng::Handle<Graphics> h(g);
         tree()->call_deferred(this, [h] {
             if (Graphics* gg = h.get()) gg->apply_world();
         });
     }
+}
+
+void World3DView::set_ambient(const std::string& map_id, int level, double parts) {
+    if (level <= 0) {
+        if (ambient) ambient->queue_free();
+        ambient = nullptr;
+        return;
+    }
+    if (!ambient) ambient = add<AmbientLife>();
+    ambient->setup(map_id, level, parts);
 }
 
 void World3DView::_sync_camera() {

@@ -17,6 +17,8 @@
 
 namespace tol {
 
+class AmbientLife;
+
 class World3DView : public eng::Node3D {
   public:
     static constexpr double PPU = 24.0;  // canvas pixels per metre across
@@ -104,7 +106,11 @@ class World3DView : public eng::Node3D {
     eng::Node3D* actors = nullptr;
     eng::Node3D* props = nullptr;
     eng::MeshInstance3D* ground = nullptr;
-    eng::Node3D* ambient = nullptr;
+    AmbientLife* ambient = nullptr;
+
+    // The ambient layer "AmbientLife": made and set up for a level above 0,
+    // removed at the end of the frame for 0 or less.
+    void set_ambient(const std::string& map_id, int level, double parts);
 
     void _enter_tree() override;
     void _ready() override;

@@ -45,7 +45,9 @@ TEST(NetWorldRun, JoinsSendsMovesAndRidesOutARestart) {
     const fs::path shot = dir / "online.png";
     auto game = std::async(std::launch::async, [&] {
         return eng::test::run_game("--server=127.0.0.1:" + std::to_string(port) +
-                                       " --user=alice --race=zyra --shot='" + shot.string() +
+                                       // The lightest preset: on software GL the richer ones fall
+                                       // below ten frames a second, fewer than the moves counted.
+                                       " --user=alice --race=zyra --gfx=performance --shot='" + shot.string() +
                                        "' --shot-delay=30",
                                    dir / "user");
     });

@@ -5,6 +5,7 @@
 #include "creature_fixture.hpp"
 #include "creatures/monster_view.hpp"
 #include "engine/scene3d/scene3d.hpp"
+#include "world/walk_pieces.hpp"
 
 namespace tol {
 namespace {
@@ -61,6 +62,24 @@ TEST_F(MonsterViewTest, StridesAreMeasuredOncePerIdAndDriveTheGaits) {
     a.free_view();
     b.free_view();
     pet.free_view();
+}
+
+TEST_F(MonsterViewTest, TheAnchorEasesOntoWalkablePieces) {
+    // A deck 2 m up over x -2..2, z -2..2; the monster stands at the origin.
+    static const WalkGrid deck =
+        WalkPieces::sample_grid({{-2, 2, -2}, {2, 2, -2}, {2, 2, 2}, {-2, 2, -2}, {2, 2, 2}, {-2, 2, 2}});
+    WalkPieces::add_part(eng::Transform3D(), 1.0, &deck);
+    const MonsterModelDef def = def_of(walker());
+    MonsterView v("test:walker", &def);
+    v.update({0, 0}, along_x(0.0), 1.0 / 60, true);
+    EXPECT_NEAR(v.anchor()->position().y, 2.0 * (1.0 - std::exp(-14.0 / 60)), 1e-4);
+    for (int i = 0; i < 120; ++i)
+        v.update({0, 0}, along_x(0.0), 1.0 / 60, true);
+    EXPECT_FLOAT_EQ(v.anchor()->position().y, 2.0f);
+    WalkPieces::reset();
+    v.update({0, 0}, along_x(0.0), 1.0 / 60, true); // plain ground: at once
+    EXPECT_FLOAT_EQ(v.anchor()->position().y, 0.0f);
+    v.free_view();
 }
 
 TEST_F(MonsterViewTest, AFlyerWithoutWalkFliesAtSpeedOne) {

@@ -11,6 +11,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "figures/paper_doll_vp.hpp"
 #include "scene/launch.hpp"
+#include "world/walk_pieces.hpp"
 #include "world/world3d_view.hpp"
 
 namespace {
@@ -135,6 +136,22 @@ TEST_F(Figure, AnchorFollowsTheCanvasNode) {
     d->set_visible(false);
     run(DT);
     EXPECT_FALSE(d->_anchor->is_visible());
+}
+
+TEST_F(Figure, AnchorClimbsWalkablePiecesAndLiftsItsLabel) {
+    // A deck 1 m up over x 8..12, z 8..12.
+    static const tol::WalkGrid deck = tol::WalkPieces::sample_grid(
+        {{8, 1, 8}, {12, 1, 8}, {12, 1, 12}, {8, 1, 8}, {12, 1, 12}, {8, 1, 12}});
+    tol::WalkPieces::add_part(eng::Transform3D(), 1.0, &deck);
+    make();
+    d->set_position({240.0f, 154.26902f}); // (10, 10) m
+    run(DT);
+    EXPECT_NEAR(d->_anchor->position().y, 1.0 - std::exp(-14.0 * DT), 1e-4);
+    for (int i = 0; i < 60; ++i)
+        run(DT);
+    EXPECT_FLOAT_EQ(d->_anchor->position().y, 1.0f);
+    EXPECT_GT(d->lift, 0.5f);
+    tol::WalkPieces::reset();
 }
 
 // ---- dressing ----

@@ -250,7 +250,8 @@ TEST_F(Travel, LooksOfflineAtOnceOnlineThroughTheServer) {
 TEST_F(Travel, RouteToHandsTheHeroItsWaypoints) {
     SceneRun r({"--offline", "--map=alpha"});
     r.game()->route_to({30, 40});
-    ASSERT_EQ(r.hero()->route.size(), 1u);
+    ASSERT_FALSE(r.hero()->route.empty());
+    ASSERT_NE(r.game()->route, nullptr);
     const glm::vec2 want = tol::MapBuilder::m2c(eng::Json::array({30, 40}));
     EXPECT_NEAR(r.hero()->route.back().x, want.x, 1e-3f);
     EXPECT_NEAR(r.hero()->route.back().y, want.y, 1e-3f);

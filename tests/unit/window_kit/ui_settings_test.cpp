@@ -16,7 +16,9 @@
 #include "hud/hud.hpp"
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
-#include "standin/graphics.hpp"
+#include "engine/scene3d/sub_viewport.hpp"
+#include "support/fake_graphics_device.hpp"
+#include "world/graphics.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_settings.hpp"
 
@@ -130,31 +132,38 @@ TEST(UiSettings, FpsArgumentTurnsVsyncOffAndTheNextChangeStoresIt) {
 
 TEST(UiSettings, GraphicsGetsItsKeysAndTheSwitchesFollowTheChoices) {
     OfflineRun r({"--offline"});
-    auto* gfx = r.driver.root()->add<tol::Graphics>();
+    auto dev = std::make_unique<tol::test::FakeGraphicsDevice>();
+    tol::test::FakeGraphicsDevice* fake = dev.get();
+    fake->mode = 2;
+    auto* gfx = r.driver.root()->add<tol::Graphics>(std::vector<std::string>{"--offline"}, std::move(dev));
+    int changes = 0;
+    gfx->changed.connect([&] { ++changes; });
     r.driver.step(1);
     // The first application, with the stored window mode.
-    EXPECT_EQ(gfx->calls, std::vector<std::string>({"load_from", "apply", "apply_window 0 "}));
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(fake->mode, 0);
     UIManager* m = ui(r);
     m->settings["msaa"] = false;
-    m->set_gfx_option("aa", "fxaa");
+    m->set_gfx_option("aa", "msaa2");
     EXPECT_TRUE(eng::jbool(m->settings, "msaa"));
-    EXPECT_EQ(eng::jstr(eng::jget(m->settings, "gfx_over"), "aa"), "fxaa");
+    EXPECT_EQ(eng::jstr(eng::jget(m->settings, "gfx_over"), "aa"), "msaa2");
+    EXPECT_EQ(fake->msaa, 2);
     m->settings["ink"] = false;
-    m->set_gfx_preset("quality");
+    m->set_gfx_preset("performance");
     EXPECT_EQ(eng::jget(m->settings, "gfx_over"), eng::Json::object());
     EXPECT_TRUE(eng::jbool(m->settings, "msaa"));
     EXPECT_TRUE(eng::jbool(m->settings, "ink"));
-    EXPECT_EQ(eng::jstr(gfx->loaded, "gfx"), "quality");
-    gfx->calls.clear();
+    EXPECT_EQ(gfx->current_preset(), "performance");
+    EXPECT_EQ(fake->msaa, 0);
     m->set_setting("win_mode", 1);
-    EXPECT_EQ(gfx->calls, std::vector<std::string>({"load_from", "apply", "apply_window 1 "}));
+    EXPECT_EQ(fake->mode, 1);
     // A figure with a view of its own gets the anti-aliasing too.
     eng::SubViewport vp;
     tol::PaperDollVP doll;
     doll.vp = &vp;
-    gfx->calls.clear();
+    m->set_gfx_preset("balanced");
     m->apply_msaa(&doll);
-    EXPECT_EQ(gfx->calls, std::vector<std::string>({"load_from", "apply", "apply_aa_to"}));
+    EXPECT_EQ(vp.msaa(), 4);
 }
 
 TEST(UiSettings, FeedbackSwitchesAndAutoCastReachTheirOwners) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "map_fixture.hpp"
-#include "standin/graphics.hpp"
+#include "world/graphics.hpp"
 #include "world/walk_pieces.hpp"
 
 using eng::Json;
@@ -121,7 +121,7 @@ TEST_F(MapBuilderDressing, ThinningBySwapsWalkThroughAndCover) {
         for (glm::vec2 p : at)
             list.push_back(entry(c.src, p));
         map_with(list);
-        gfx->cover = c.cover;
+        gfx->over["cover"] = c.cover;
         int want = 0;
         for (glm::vec2 p : at)
             want += MapBuilder::_hash01(p) < c.keep;

@@ -5,7 +5,7 @@
 
 #include "engine/canvas/canvas.hpp"
 #include "map_fixture.hpp"
-#include "standin/graphics.hpp"
+#include "world/graphics.hpp"
 
 using tol::World3DView;
 using tol::testing::MapFixture;
@@ -181,7 +181,6 @@ TEST_F(WorldLook, MapGroundKeepsFlatOrTurnsToDetail) {
     picture("art/ground/rich/detail_snow.png");
     for (const std::string& t : World3DView::DETAIL_TYPES)
         picture("art/ground/detail_" + t + ".png");
-    const int applied = gfx->applied;
     // No centre, no plaza; and --flat-ground keeps the flat ground.
     picture("art/maps/rich_plaza.png");
     World3DView::flat_ground = true;
@@ -199,7 +198,8 @@ TEST_F(WorldLook, MapGroundKeepsFlatOrTurnsToDetail) {
     EXPECT_TRUE(m->uniform_as<eng::TextureRef>("d_snow"));
     EXPECT_EQ(m->uniform_as<eng::TextureRef>("d_snow")->resource_path(), "art/ground/rich/detail_snow.png");
     EXPECT_FALSE(m->is_uniform_set("plaza_tex"));
-    EXPECT_EQ(gfx->applied, applied + 1);
+    // The graphics options set the ground's quality on the new material.
+    EXPECT_TRUE(m->is_uniform_set("hq"));
     // A town with a centre of two numbers and the plaza picture.
     view->set_ground_metres(eng::Texture3D::load("art/maps/rich_ground.png"), {200, 100},
                             eng::Json::parse(R"({"center": [10, -5], "radius": 12})"));

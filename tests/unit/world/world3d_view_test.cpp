@@ -3,7 +3,7 @@
 
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
-#include "standin/graphics.hpp"
+#include "world/graphics.hpp"
 #include "world/world3d_view.hpp"
 
 using tol::World3DView;
@@ -167,12 +167,13 @@ TEST(World3DViewLife, GraphicsIsFoundDirectlyUnderTheRootAndAppliedOnceBuilt) {
     EXPECT_EQ(World3DView::gfx(), nullptr);
     auto* g = tree.root()->add<tol::Graphics>();
     EXPECT_EQ(World3DView::gfx(), g);
-    tree.root()->add<World3DView>();
-    EXPECT_EQ(g->applied, 0); // waits for the end of the frame
+    g->over["haze"] = true;
+    auto* view = tree.root()->add<World3DView>();
+    eng::World3D* world = eng::World3D::of(view);
+    ASSERT_NE(world, nullptr);
+    EXPECT_FALSE(world->environment.fog_enabled); // waits for the end of the frame
     tree.frame(1.0 / 60);
-    EXPECT_EQ(g->applied, 1);
-    tree.frame(1.0 / 60);
-    EXPECT_EQ(g->applied, 1);
+    EXPECT_TRUE(world->environment.fog_enabled);
 }
 
 } // namespace
