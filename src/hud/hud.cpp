@@ -27,6 +27,7 @@
 #include "hud/skill_button.hpp"
 #include "hud/target_frame.hpp"
 #include "hud/taunt_button.hpp"
+#include "hud/war_hud.hpp"
 #include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "scene/game.hpp"
@@ -144,6 +145,7 @@ void Hud::_ready() {
     target_frame = root->add<TargetFrame>();
     target_frame->game = game;
     target_frame->hud = this;
+    war_hud = root->add<WarHud>(game);
 
     net_box = root->add_child(_label(16));
     net_box->hide();
@@ -243,6 +245,7 @@ void Hud::layout() {
     eng::Button* dev[4] = {race_btn, helm_btn, forge_btn, class_btn};
     for (int i = 0; i < 4; ++i)
         dev[i]->set_rect({W - 62.0f, dev_y[i], 54.0f, 18.0f});
+    war_hud->set_position({std::floor((W - WarHud::W) / 2.0f), 6.0f});
     net_box->reset_size();
     const glm::vec2 nb = net_box->size();
     net_box->set_position({std::floor((W - nb.x) / 2.0f), std::floor((H - nb.y) / 2.0f)});

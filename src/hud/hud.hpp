@@ -35,6 +35,7 @@ class SkillButton;
 class TargetFrame;
 class TauntButton;
 class UIManager;
+class WarHud;
 
 class Hud : public eng::CanvasLayer {
   public:
@@ -53,6 +54,7 @@ class Hud : public eng::CanvasLayer {
     HeroBar* hp_bar = nullptr;
     TargetFrame* target_frame = nullptr;
     PetPortrait* pet_portrait = nullptr;
+    WarHud* war_hud = nullptr;
     eng::Label* info = nullptr;
     eng::Label* msg = nullptr;
     std::vector<SkillButton*> skill_btns;
