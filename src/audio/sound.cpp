@@ -197,6 +197,7 @@ eng::AudioPlayer* Sound::loop_player(const std::string& key) const {
 // ---- one-shots ----
 
 void Sound::ui(const std::string& name) {
+    _last_ui = name;
     if (_ui_voices.empty()) return;
     std::string file = resolve(name, {"ui", "sfx"});
     if (file.empty() || !rate_ok(name)) return;

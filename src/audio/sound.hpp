@@ -93,6 +93,8 @@ public:
     const std::string& music_key() const { return _music.key; }
     // The last positional sound asked for, played or not (diagnostics).
     const std::string& last_at() const { return _last_at; }
+    // The last interface sound asked for, played or not (diagnostics).
+    const std::string& last_ui() const { return _last_ui; }
     const std::string& ambience_key() const { return _amb.key; }
     const std::string& planet_key() const { return _planet_key; }
     bool combat() const { return _combat; }
@@ -159,6 +161,7 @@ private:
 
     std::string _planet_key;
     std::string _last_at;
+    std::string _last_ui;
     bool _combat = false;
     bool _boss_auto = false;
     double _boss_countdown = 0.0;

@@ -156,12 +156,14 @@ int Inventory::salvage(std::string_view id) {
     return worth;
 }
 
+bool Inventory::sorts_before(const ItemRecord& a, const ItemRecord& b) {
+    std::int64_t ta = eng::jint(a, "tier", 0), tb = eng::jint(b, "tier", 0);
+    if (ta != tb) return ta > tb;
+    return slot_rank(a) < slot_rank(b);
+}
+
 void Inventory::sort_items() {
-    std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
-        std::int64_t ta = eng::jint(a, "tier", 0), tb = eng::jint(b, "tier", 0);
-        if (ta != tb) return ta > tb;
-        return slot_rank(a) < slot_rank(b);
-    });
+    std::stable_sort(items.begin(), items.end(), sorts_before);
     changed.emit();
 }
 

@@ -45,6 +45,8 @@ class Inventory {
     int salvage(std::string_view id);
     // Higher tier first, then by slot (stones before the listed slots of their tier).
     void sort_items();
+    // The order of sort_items, for views that sort a copy of a bag.
+    static bool sorts_before(const ItemRecord& a, const ItemRecord& b);
 
   private:
     int _next_id = 1; // never reset, not even by clear()

@@ -3,7 +3,6 @@
 
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/label.hpp"
-#include "standin/bag_placeholder.hpp"
 #include "ui/ui_theme.hpp"
 
 namespace tol {
@@ -11,8 +10,6 @@ namespace tol {
 const std::vector<PlaceholderWindow::Entry>& PlaceholderWindow::entries() {
     static const std::vector<Entry> all{
         {"character", "Character", 420, 280, true, {}},
-        {"bag", "Bag", 400, 270, true, {"Gear", "Items"}},
-        {"forge", "Forge", 380, 260, true, {"Forge", "Options", "Salvage"}},
         {"skills", "Skills", 400, 270, true, {"Actives", "Passives"}},
         {"quests", "Quests", 360, 250, true, {}},
         {"pets", "Pets", 420, 280, true, {"Roster", "Details", "Merge", "Skills", "Collection"}},
@@ -24,7 +21,6 @@ const std::vector<PlaceholderWindow::Entry>& PlaceholderWindow::entries() {
         {"milestones", "Milestones", 360, 250, true, {}},
         {"settings", "Settings", 400, 270, true, {"Sound", "Graphics", "Game"}},
         {"chat", "Chat", 340, 220, false, {}},
-        {"market", "Market", 420, 280, true, {"Browse", "Sell"}},
         {"daily", "Daily Tasks", 360, 250, true, {}},
         {"event", "Relay Skirmish", 300, 200, false, {}},
         {"arena", "Arena", 380, 260, true, {}},
@@ -54,10 +50,7 @@ void PlaceholderWindow::_build(eng::BoxContainer* c) {
 
 std::unique_ptr<UiWindow> make_placeholder_window(const std::string& id) {
     for (const PlaceholderWindow::Entry& s : PlaceholderWindow::entries())
-        if (id == s.id) {
-            if (id == "bag") return std::make_unique<BagPlaceholder>(s);
-            return std::make_unique<PlaceholderWindow>(s);
-        }
+        if (id == s.id) return std::make_unique<PlaceholderWindow>(s);
     return nullptr;
 }
 

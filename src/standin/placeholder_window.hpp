@@ -17,7 +17,7 @@ class PlaceholderWindow : public UiWindow {
         bool big;
         std::vector<std::string> tabs;
     };
-    // The 23 registry ids.
+    // The registry ids whose windows are not built yet.
     static const std::vector<Entry>& entries();
 
     explicit PlaceholderWindow(const Entry& entry);

@@ -23,7 +23,7 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "figures/paper_doll.hpp"
-#include "standin/placeholder_window.hpp"
+#include "windows/window_factory.hpp"
 #include "ui/menu_bar.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/painted_icons.hpp"
@@ -48,7 +48,7 @@ const std::map<eng::Key, std::string> UIManager::HOTKEYS{
     {eng::Key::X, "arena"},     {eng::Key::APOSTROPHE, "revenge"},
     {eng::Key::I, "channels"}};
 
-UIManager::WindowFactory UIManager::window_factory = make_placeholder_window;
+UIManager::WindowFactory UIManager::window_factory = make_game_window;
 
 UIManager::UIManager() : eng::CanvasLayer("UIManager") {
     set_layer(LAYER);

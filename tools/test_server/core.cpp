@@ -191,6 +191,7 @@ Reply default_socket_rpc(Core::State& s, const Call& c) {
         s.matches.insert(id);
         return {0, "", eng::json_dump(Json{{"match_id", id}, {"ch", ch}, {"map", map}})};
     }
+    if (std::optional<Reply> r = window_call(s.game, c)) return *r;
     return {5, "unknown rpc " + c.id};
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/json.hpp"
 
+#include "tools/test_server/game_state.hpp"
 #include "tools/test_server/transport.hpp"
 
 namespace tsrv {
@@ -65,6 +66,8 @@ struct Core::State {
     std::vector<Joined> joins;
     ReportMode report_mode = ReportMode::take;
     std::vector<std::string> reports; // the payloads of the reports taken
+
+    GameState game; // heroes, market and window calls (game_*.cpp)
 };
 
 } // namespace tsrv

@@ -2,6 +2,7 @@
 // snapshots each viewer gets (full first and every Nth, else changed keys
 // only, `u` on a hero's first appearance to that viewer), the hero record,
 // and the moves and looks the clients send.
+#include "engine/core/clock.hpp"
 #include "engine/core/json.hpp"
 #include "tools/test_server/core_state.hpp"
 
@@ -22,22 +23,6 @@ std::string hero_name(const Account& a) {
 Json entry_of(const Conn& c, const Account& a) {
     return Json{{"x", c.x}, {"y", c.y},   {"hp", c.hp},        {"mhp", c.mhp},  {"f", c.f},
                 {"m", c.m}, {"pv", c.pv}, {"n", hero_name(a)}, {"look", c.look}};
-}
-
-Json hero_record(const Account& a, const Json& look) {
-    return Json{{"credits", 0},
-                {"lvl", a.lvl},
-                {"xp", 0},
-                {"xpn", 100},
-                {"race", eng::jstr(look, "race", a.race)},
-                {"helm", eng::jbool(look, "helm", true)},
-                {"gear", Json::object()},
-                {"weapon", {{"tier", 1}, {"forge", 0}, {"o", ""}}},
-                {"kit", true},
-                {"cls", eng::jstr(look, "cls", a.cls)},
-                {"sk", Json::object()},
-                {"bag", Json::array()},
-                {"asv", 0}};
 }
 
 void send_snapshot(Core::State& s, Transport& t, std::uint64_t viewer) {
@@ -85,7 +70,7 @@ void Core::enter_world(std::uint64_t conn) {
     c.shown.clear();
     c.snaps = 0;
     send_snapshot(s, *transport, conn);
-    transport->send(conn, message(c.match, 105, hero_record(a, c.look)));
+    transport->send(conn, message(c.match, 105, hero_record(s.game, a, c.look)));
 }
 
 void Core::snapshot_round() {
@@ -121,8 +106,34 @@ void Core::on_match_data(std::uint64_t conn, std::int64_t op, const std::string&
             if (eng::jget(d, k).is_string()) look[k] = d[k];
         if (eng::jget(d, "helm").is_boolean()) look["helm"] = d["helm"];
         c.look = look;
-        if (transport) transport->send(conn, message(c.match, 105, hero_record(s.accounts[c.uid], c.look)));
+        if (transport) transport->send(conn, message(c.match, 105, hero_record(s.game, s.accounts[c.uid], c.look)));
+    } else if (!s.game.held_ops.count(op)) {
+        game_op(conn, op, d);
     }
+}
+
+void Core::game_op(std::uint64_t conn, std::int64_t op, const Json& d) {
+    State& s = *st;
+    Conn& c = s.conns[conn];
+    const Account& a = s.accounts[c.uid];
+    std::vector<std::pair<std::int64_t, Json>> out;
+    if (!hero_op(s.game, a, op, d, out)) market_op(s.game, a, op, d, eng::Clock::unix_time(), out);
+    if (!transport) return;
+    for (auto& [o, data] : out) {
+        if (o != 105) {
+            transport->send(conn, message(c.match, o, data));
+            continue;
+        }
+        resend_hero(c.uid);
+    }
+}
+
+void Core::resend_hero(const std::string& uid) {
+    State& s = *st;
+    if (!transport || !s.opts.world) return;
+    for (auto& [id, other] : s.conns)
+        if (other.uid == uid && !other.match.empty())
+            transport->send(id, message(other.match, 105, hero_record(s.game, s.accounts[uid], other.look)));
 }
 
 void Core::drop_connections() {

@@ -2,6 +2,8 @@
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
 //   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]
 //                   [--reports=take|too-large|bad-json|bad-type|unavailable]
+//                   [--scenario=FILE]   (answers of the windows' calls; its "listings"
+//                                        [{"seller", "item", "price"}] open on the market)
 //   tol_test_server --hostile=<scenario> [--port=N]   (plays it on every connection)
 //   tol_test_server --hostile=list                    (prints the scenario names)
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays
@@ -13,7 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include "engine/core/json.hpp"
 
 #include "tools/test_server/hostile_server.hpp"
 #include "tools/test_server/test_server.hpp"
@@ -52,7 +58,7 @@ int main(int argc, char** argv) {
     if (const char* k = std::getenv("TOL_SERVER_KEY")) o.key = k;
     bool echo = false;
     tsrv::ReportMode reports = tsrv::ReportMode::take;
-    std::string hostile;
+    std::string hostile, scenario;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto val = [&](const char* name) -> const char* {
@@ -64,6 +70,7 @@ int main(int argc, char** argv) {
         else if (auto v3 = val("--cert=")) o.cert_file = v3;
         else if (auto v4 = val("--keyfile=")) o.key_file = v4;
         else if (auto v5 = val("--hostile=")) hostile = v5;
+        else if (auto v7 = val("--scenario=")) scenario = v7;
         else if (a == "--echo") echo = true;
         else if (auto v6 = val("--reports=")) {
             const std::string m = v6;
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log] "
-                         "[--reports=MODE]\n"
+                         "[--reports=MODE] [--scenario=FILE]\n"
                          "       %s --hostile=SCENARIO|list [--port=N]\n",
                          argv[0], argv[0]);
             return 2;
@@ -106,6 +113,20 @@ int main(int argc, char** argv) {
     }
     server.set_match_echo(echo);
     server.set_report_mode(reports);
+    if (!scenario.empty()) {
+        std::ifstream in(scenario);
+        std::stringstream text;
+        text << in.rdbuf();
+        const eng::Json j = eng::json_parse(text.str());
+        if (!in || !j.is_object()) {
+            std::fprintf(stderr, "cannot read the scenario %s\n", scenario.c_str());
+            return 2;
+        }
+        server.set_scenario(text.str());
+        for (const eng::Json& l : eng::jget(j, "listings").is_array() ? j["listings"] : eng::Json::array())
+            server.seed_listing(eng::jstr(l, "seller", "Trader"), eng::json_dump(eng::jget(l, "item")),
+                                eng::jint(l, "price", 1));
+    }
     std::printf("listening %u\n", static_cast<unsigned>(server.port()));
     std::fflush(stdout);
     wait_for_signal();

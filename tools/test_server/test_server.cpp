@@ -13,6 +13,8 @@
 #include "tools/test_server/core_state.hpp"
 #include "tools/test_server/test_server.hpp"
 
+#include "engine/core/clock.hpp"
+
 namespace asio = boost::asio;
 
 namespace tsrv {
@@ -270,6 +272,57 @@ void TestServer::clear_logs() {
         ST->match_data.clear();
         ST->joins.clear();
         ST->reports.clear();
+    });
+}
+
+// ---- the game behind the windows ----
+
+void TestServer::seed_bag(const std::string& uid, const std::string& items_json) {
+    _impl->run([&] {
+        eng::Json items = eng::json_parse(items_json);
+        hero_of(ST->game, ST->accounts[uid]).bag = items.is_array() ? items : eng::Json::array();
+        _impl->core->resend_hero(uid);
+    });
+}
+void TestServer::set_credits(const std::string& uid, long long credits) {
+    _impl->run([&] {
+        hero_of(ST->game, ST->accounts[uid]).credits = credits;
+        _impl->core->resend_hero(uid);
+    });
+}
+void TestServer::set_veviza(const std::string& uid, long long veviza) {
+    _impl->run([&] { hero_of(ST->game, ST->accounts[uid]).veviza = veviza; });
+}
+std::string TestServer::seed_listing(const std::string& seller_name, const std::string& item_json, long long price) {
+    return _impl->run([&]() -> std::string {
+        GameState& g = ST->game;
+        Listing l;
+        l.id = "m" + std::to_string(g.next_id++);
+        l.seller = "seed:" + seller_name;
+        l.seller_name = seller_name;
+        l.item = eng::json_parse(item_json);
+        if (!l.item.is_object()) l.item = eng::Json::object();
+        if (!l.item.contains("id")) l.item["id"] = "s" + std::to_string(g.next_id++);
+        l.price = price;
+        l.listed = eng::Clock::unix_time();
+        l.exp = l.listed + 259200;
+        g.listings.push_back(l);
+        return l.id;
+    });
+}
+void TestServer::settle_now(bool on) {
+    _impl->run([&] { ST->game.settle_now = on; });
+}
+void TestServer::hold_op(std::int64_t op, bool held) {
+    _impl->run([&] {
+        if (held) ST->game.held_ops.insert(op);
+        else ST->game.held_ops.erase(op);
+    });
+}
+void TestServer::set_scenario(const std::string& json) {
+    _impl->run([&] {
+        eng::Json j = eng::json_parse(json);
+        ST->game.scenario = j.is_object() ? j : eng::Json::object();
     });
 }
 

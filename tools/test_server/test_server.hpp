@@ -139,6 +139,23 @@ public:
     std::string username_of(const std::string& uid);
     std::string password_record(const std::string& email);  // the stored salted hash, for tests
 
+    // --- the game behind the windows (heroes, market, window calls) ---
+    // A hero's bag (a JSON array of item records), credits and Veviza; a
+    // joined hero gets its new record at once.
+    void seed_bag(const std::string& uid, const std::string& items_json);
+    void set_credits(const std::string& uid, long long credits);
+    void set_veviza(const std::string& uid, long long veviza);
+    // An open listing of an item (JSON text) for a price by a seller that
+    // needs no account; gives the listing id.
+    std::string seed_listing(const std::string& seller_name, const std::string& item_json, long long price);
+    // Sold listings can be claimed at once instead of after the settle time.
+    void settle_now(bool on = true);
+    // Match data of that op is logged but not acted on (an answer held back).
+    void hold_op(std::int64_t op, bool held = true);
+    // Answers of the windows' socket calls by id: a JSON object text whose
+    // keys are call ids, each an answer object or {"error": text}.
+    void set_scenario(const std::string& json);
+
     // --- logs ---
     std::vector<Request> requests();
     std::vector<Envelope> envelopes();

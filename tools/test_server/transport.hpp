@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/json.hpp"
 #include "tools/test_server/test_server.hpp"
 
 namespace boost::asio {
@@ -62,6 +63,10 @@ public:
     void snapshot_round();
     void start_ticking();
     void on_match_data(std::uint64_t conn, std::int64_t op, const std::string& data);
+    // The game's ops of the windows (game_hero.cpp, game_market.cpp).
+    void game_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
+    // The hero record again to every joined connection of the account.
+    void resend_hero(const std::string& uid);
     // The default submit_report (core_reports.cpp).
     Reply submit_report(const Call& call);
     // Every connection is gone (the listener closed).

@@ -18,15 +18,15 @@ constexpr int W = 480, H = 320;
 
 class WindowFrame : public eng::test::OffscreenRenderTest<W, H, 10> {
   protected:
-    // The bag window opened in a themed root and drawn once its tween ended.
+    // A stand-in window with tabs opened in a themed root and drawn once its tween ended.
     tol::UiWindow* show_bag() {
         eng::CanvasView::set_size({float(W), float(H)});
         auto* layer = scene->add<eng::CanvasLayer>("Windows");
         auto* root = layer->add<eng::Control>("Root");
         root->set_theme(tol::UITheme::get_theme());
         root->set_size({float(W), float(H)});
-        auto w = tol::make_placeholder_window("bag");
-        w->window_id = "bag";
+        auto w = tol::make_placeholder_window("skills");
+        w->window_id = "skills";
         tol::UiWindow* bag = root->add_child(std::move(w));
         bag->open_window();
         for (int i = 0; i < 30; ++i)

@@ -1,7 +1,6 @@
 // The window manager's item actions in an offline play scene, and online
 // against the online world's recorded requests: rerolls with and without a
-// stone, equip, unequip with a full bag, salvage, and the skill-book rules;
-// and the bag stand-in that offers them on its cells.
+// stone, equip, unequip with a full bag, salvage, and the skill-book rules.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,7 +20,6 @@
 #include "rules/gear_options.hpp"
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
-#include "standin/bag_placeholder.hpp"
 #include "figures/paper_doll.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
@@ -357,80 +355,6 @@ TEST(ItemActions, BookReadBlockRulesInOrder) {
         s.hero->ranks = {{"blade_knee", c.rank}};
         EXPECT_EQ(s.m->book_read_block({{"slot", "book"}, {"set", c.book}}), c.block) << c.what;
     }
-}
-
-eng::Button* find_button(eng::Node* n, const std::string& text) {
-    for (eng::Node* c : n->get_children()) {
-        if (auto* b = dynamic_cast<eng::Button*>(c); b && b->text() == text) return b;
-        if (eng::Button* b = find_button(c, text)) return b;
-    }
-    return nullptr;
-}
-
-TEST(BagPlaceholder, OpenOptionShowsTheFirstItemAndSalvagePays) {
-    OfflineRun run({"--offline", "--demo", "--open=bag"});
-    run.driver.step(90);
-    UIManager* m = run.game->hud->ui;
-    auto* bag = dynamic_cast<tol::BagPlaceholder*>(m->get_window_node("bag"));
-    ASSERT_NE(bag, nullptr);
-    ASSERT_TRUE(bag->is_open);
-    const std::vector<ItemRecord> items = m->bag_items();
-    ASSERT_FALSE(items.empty());
-    ASSERT_EQ(bag->cells().size(), std::size_t(UIManager::BAG_CAPACITY));
-    for (std::size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ(bag->cells()[i]->item(), items[i]);
-    EXPECT_TRUE(bag->cells()[items.size()]->item().empty());
-
-    ASSERT_TRUE(m->tooltip->is_visible());
-    EXPECT_TRUE(m->tooltip_pinned());
-    EXPECT_EQ(m->tooltip->modulate().a, 1.0f);
-    auto* title = dynamic_cast<eng::Label*>(m->tooltip->list()->get_children().front());
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), UITheme::item_name(items.front()));
-
-    // The first gear piece: Salvage pays and the cells follow the bag.
-    tol::ItemSlot* gear = nullptr;
-    for (tol::ItemSlot* c : bag->cells())
-        if (eng::jint(c->item(), "tier", 0) > 0 && eng::jstr(c->item(), "slot") != "stone" &&
-            eng::jstr(c->item(), "slot") != "potion" && eng::jstr(c->item(), "slot") != "book") {
-            gear = c;
-            break;
-        }
-    ASSERT_NE(gear, nullptr);
-    const std::string id = eng::jstr(gear->item(), "id");
-    gear->pressed.emit();
-    ASSERT_NE(find_button(m->tooltip, "Equip"), nullptr);
-    eng::Button* salvage = find_button(m->tooltip, "Salvage");
-    ASSERT_NE(salvage, nullptr);
-    const long long credits = run.game->credits;
-    salvage->pressed.emit();
-    run.driver.step(2);
-    EXPECT_GT(run.game->credits, credits);
-    EXPECT_FALSE(m->tooltip->is_visible());
-    EXPECT_EQ(run.game->inventory->find(id), -1);
-    EXPECT_EQ(m->bag_items().size(), items.size() - 1);
-    EXPECT_TRUE(bag->cells()[items.size() - 1]->item().empty());
-
-    // Reroll from a dropped piece's details spends a stone and names the new tier.
-    ASSERT_TRUE(run.game->inventory->add("chest", "nova", 3, 0, "hp:3,dr:2"));
-    tol::ItemSlot* with_options = nullptr;
-    for (tol::ItemSlot* c : bag->cells()) {
-        const std::string slot = eng::jstr(c->item(), "slot");
-        if (!slot.empty() && !tol::GearOptions::parse(eng::jstr(c->item(), "o"), slot).empty())
-            with_options = c;
-    }
-    ASSERT_NE(with_options, nullptr);
-    const int stones = m->stone_count();
-    ASSERT_GT(stones, 0);
-    with_options->pressed.emit();
-    eng::Button* reroll = find_button(m->tooltip, "Reroll");
-    ASSERT_NE(reroll, nullptr);
-    EXPECT_FALSE(reroll->is_disabled());
-    reroll->pressed.emit();
-    run.driver.step(2);
-    EXPECT_EQ(m->stone_count(), stones - 1);
-    EXPECT_EQ(run.game->hud->msg->text().rfind("Option Stone: ", 0), 0u) << run.game->hud->msg->text();
-    EXPECT_FALSE(m->tooltip->is_visible());
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#include "windows/window_factory.hpp"
+
+#include "standin/placeholder_window.hpp"
+#include "windows/bag_window.hpp"
+#include "windows/forge_window.hpp"
+#include "windows/market_window.hpp"
+
+namespace tol {
+
+std::unique_ptr<UiWindow> make_game_window(const std::string& id) {
+    if (id == "bag") return std::make_unique<BagWindow>();
+    if (id == "forge") return std::make_unique<ForgeWindow>();
+    if (id == "market") return std::make_unique<MarketWindow>();
+    return make_placeholder_window(id);
+}
+
+} // namespace tol

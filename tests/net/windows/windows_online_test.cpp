@@ -1,0 +1,234 @@
+// The Bag, Forge and Market windows of a whole play scene against the test
+// server over loopback: equip moves the piece, a forge step succeeds, a
+// held-back answer ends the forge's watch, and two accounts trade on the
+// market. The server's hero record (op 105) and market answers (op 130)
+// reach the online world through a relay in this test, standing in for the
+// message dispatch that applies them in the game.
+#include <chrono>
+#include <memory>
+
+#include "../online/fixture.hpp"
+#include "audio/sound.hpp"
+#include "engine/ui/box_container.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/tab_bar.hpp"
+#include "figures/paper_doll.hpp"
+#include "hud/hud.hpp"
+#include "net/net_client.hpp"
+#include "net/net_world.hpp"
+#include "scene/game.hpp"
+#include "scene/hero.hpp"
+#include "standin/chat_box.hpp"
+#include "ui/item_slot.hpp"
+#include "ui/item_tooltip.hpp"
+#include "ui/ui_manager.hpp"
+#include "unit/offline/offline_fixture.hpp"
+#include "windows/windows.hpp"
+
+using eng::Json;
+using tol::Game;
+using tol::Launch;
+using tol::NetWorld;
+
+namespace {
+
+eng::Button* find_button(eng::Node* n, const std::string& text) {
+    for (eng::Node* c : n->get_children()) {
+        if (auto* b = dynamic_cast<eng::Button*>(c); b && b->text() == text) return b;
+        if (eng::Button* b = find_button(c, text)) return b;
+    }
+    return nullptr;
+}
+
+bool shows(eng::Node* n, const std::string& part) {
+    for (eng::Node* c : n->get_children()) {
+        if (auto* l = dynamic_cast<eng::Label*>(c); l && l->text().find(part) != std::string::npos)
+            return true;
+        if (shows(c, part)) return true;
+    }
+    return false;
+}
+
+class WindowsOnline : public onlinenet::OnlineNetTest {
+  protected:
+    void SetUp() override {
+        opts.snapshot_hz = 0;
+        OnlineNetTest::SetUp();
+        tol::GameSession::set_clock([] {
+            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        });
+        maps.add("alpha", R"({"size": [600, 600]})");
+    }
+    void TearDown() override {
+        leave();
+        OnlineNetTest::TearDown();
+    }
+
+    // A play scene of that user, joined, with the relay of the server's records.
+    void join(const std::string& user) {
+        leave();
+        Launch::debug_build = false;
+        Launch::set_user_args({"--user=" + user, "--map=alpha"});
+        tol::ChatBox::history.clear();
+        game = static_cast<Game*>(driver->tree().set_current_scene(std::make_unique<Game>(), "main"));
+        ASSERT_TRUE(game->net_world);
+        world = game->net_world.get();
+        world->net->received.connect(world, [this](std::int64_t op, const Json& d) { relay(op, d); });
+        ASSERT_TRUE(run_until([&] {
+            server.tick();
+            return world->is_online() && world->_have_spawn && !world->hero.empty();
+        })) << game->hud->net_box->text();
+        ui = game->hud->ui;
+        uid = world->my_uid();
+    }
+    void leave() {
+        if (!game) return;
+        world->shutdown();
+        driver->tree().set_current_scene(std::make_unique<eng::Node>("empty"), "empty");
+        driver->step(2);
+        game = nullptr;
+    }
+    void relay(std::int64_t op, const Json& d) {
+        if (op == 130) {
+            world->econ_changed.emit(op, d);
+            return;
+        }
+        if (op != 105 || !d.is_object()) return;
+        world->hero = d;
+        world->bag = eng::jget(d, "bag").is_array() ? d["bag"] : Json::array();
+        game->credits = eng::jint(d, "credits", 0);
+        tol::PaperDoll* doll = game->player->doll.get();
+        doll->weapon_tier = int(eng::jint(eng::jget(d, "weapon"), "tier", 1));
+        doll->forge = int(eng::jint(eng::jget(d, "weapon"), "forge", 0));
+        doll->gear = eng::jget(d, "gear").is_object() ? d["gear"] : Json::object();
+        doll->refresh();
+        world->bag_changed.emit();
+        if (tol::UIManager* m = game->hud ? game->hud->ui : nullptr) m->inventory_changed.emit();
+    }
+    void frame(double dt) override { driver->step(1, dt); }
+    bool play_until(const std::function<bool()>& done, double max_seconds = 5.0) {
+        return run_until(done, max_seconds);
+    }
+    template <class W> W* open(const std::string& id) {
+        ui->open(id);
+        driver->step(2);
+        return dynamic_cast<W*>(ui->get_window_node(id));
+    }
+
+    tol::testing::MapFiles maps;
+    eng::LogCapture log;
+    std::unique_ptr<eng::HeadlessDriver> driver = std::make_unique<eng::HeadlessDriver>();
+    Game* game = nullptr;
+    NetWorld* world = nullptr;
+    tol::UIManager* ui = nullptr;
+    std::string uid;
+};
+
+TEST_F(WindowsOnline, EquipMovesThePieceAndTheBagRedraws) {
+    join("alice");
+    server.seed_bag(uid, R"([{"id": "x1", "slot": "chest", "set": "nova", "tier": 3}])");
+    auto* bag = open<tol::BagWindow>("bag");
+    ASSERT_NE(bag, nullptr);
+    ASSERT_TRUE(play_until([&] { return bag->shown().size() == 1; }));
+    EXPECT_EQ(bag->caption()->text(), "ITEMS  1 / 40");
+    bag->press_cell(0);
+    eng::Button* equip = find_button(bag->details(), "Equip");
+    ASSERT_NE(equip, nullptr);
+    equip->pressed.emit();
+    ASSERT_TRUE(play_until([&] { return bag->shown().empty(); }));
+    EXPECT_EQ(eng::jint(game->player->doll->gear["chest"], "tier"), 3);
+    EXPECT_EQ(bag->caption()->text(), "ITEMS  0 / 40");
+    EXPECT_TRUE(shows(bag->details(), "Bag is empty"));
+}
+
+TEST_F(WindowsOnline, ForgeStepSucceedsAndAHeldBackAnswerEndsTheWatch) {
+    join("alice");
+    server.set_credits(uid, 1000);
+    ASSERT_TRUE(play_until([&] { return game->credits == 1000; }));
+    auto* forge = open<tol::ForgeWindow>("forge");
+    ASSERT_NE(forge, nullptr);
+    forge->press_forge();
+    ASSERT_TRUE(play_until([&] { return !forge->pending(); }));
+    EXPECT_EQ(forge->result_label()->text(), "SUCCESS!  +1");
+    EXPECT_EQ(game->credits, 960);
+    EXPECT_EQ(forge->step_label()->text(), "+1  ->  +2");
+
+    server.hold_op(5);
+    driver->step(200); // the shown result has faded
+    forge->press_forge();
+    ASSERT_TRUE(forge->pending());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(play_until([&] { return !forge->pending(); }, 6.0));
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(waited, 2.8);
+    EXPECT_FALSE(forge->result_label()->is_visible());
+    EXPECT_EQ(game->player->doll->forge, 1);
+    EXPECT_FALSE(forge->forge_button()->is_disabled());
+}
+
+TEST_F(WindowsOnline, OneAccountListsAnotherBuysAndTheSellerClaims) {
+    // Alice lists a ring.
+    join("alice");
+    const std::string alice = uid;
+    server.set_credits(alice, 500);
+    server.seed_bag(alice, R"([{"id": "r1", "slot": "ring", "tier": 2}])");
+    ASSERT_TRUE(play_until([&] { return world->bag.size() == 1; }));
+    auto* market = open<tol::MarketWindow>("market");
+    ASSERT_NE(market, nullptr);
+    market->sell_item("r1");
+    ASSERT_TRUE(play_until([&] { return !market->price_range().empty(); }));
+    market->set_price(25);
+    market->press_list("r1");
+    ASSERT_TRUE(play_until([&] { return market->status()->text() == "Listed for 25 Veviza"; }))
+        << market->status()->text();
+    EXPECT_EQ(market->picked(), "");
+    ASSERT_TRUE(play_until([&] { return world->bag.empty() && game->credits == 300; }));
+
+    // Bob finds it on the Browse tab and buys it with two presses.
+    join("bob");
+    market = open<tol::MarketWindow>("market");
+    ASSERT_TRUE(play_until([&] { return find_button(market->page_area(), "Buy") != nullptr; }));
+    EXPECT_TRUE(shows(market->page_area(), "25 Q"));
+    find_button(market->page_area(), "Buy")->pressed.emit();
+    eng::Button* confirm = find_button(market->page_area(), "Confirm");
+    ASSERT_NE(confirm, nullptr);
+    confirm->pressed.emit();
+    ASSERT_TRUE(play_until([&] { return world->bag.size() == 1; }));
+    EXPECT_EQ(eng::jstr(world->bag[0], "slot"), "ring");
+    ASSERT_TRUE(play_until([&] { return market->status()->text() == "Bought for 25 Veviza"; }));
+    ASSERT_TRUE(play_until([&] { return shows(market->page_area(), "No listings match."); }));
+
+    // Alice sees it sold and claims what it paid once it settled.
+    server.settle_now();
+    join("alice");
+    market = open<tol::MarketWindow>("market");
+    market->tabs->set_current_tab(tol::MarketWindow::MINE);
+    ASSERT_TRUE(play_until([&] { return shows(market->page_area(), "Sold for 25 Q  -  you get 23 Q"); }));
+    EXPECT_TRUE(shows(market->page_area(), "Ready 23 Q"));
+    eng::Button* claim = find_button(market->page_area(), "Claim");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_FALSE(claim->is_disabled());
+    claim->pressed.emit();
+    ASSERT_TRUE(play_until([&] { return market->status()->text() == "Claimed 23 Veviza"; }));
+    ASSERT_TRUE(play_until([&] { return shows(market->page_area(), "Ready 0 Q"); }));
+    EXPECT_TRUE(market->head()->text().find("1023 Veviza") == 0) << market->head()->text();
+}
+
+TEST_F(WindowsOnline, WindowCallsReadTheScenarioAndCutRefusals) {
+    join("alice");
+    server.set_scenario(R"({"shop_buy": {"error": "Not enough Veviza"}, "monet_info": [1, 2]})");
+    const tol::CallAnswer refused = await(tol::WindowCalls::call(world, "shop_buy", {{"item", "x"}}));
+    EXPECT_EQ(refused.error, "Not enough Veviza");
+    const tol::CallAnswer not_object = await(tol::WindowCalls::call(world, "monet_info"));
+    EXPECT_TRUE(not_object.ok());
+    EXPECT_EQ(not_object.data, Json::object());
+    const tol::CallAnswer channels = await(tol::WindowCalls::call(world, "channel_list", {{"map", "alpha"}}));
+    ASSERT_TRUE(channels.ok()) << channels.error;
+    EXPECT_EQ(eng::jint(channels.data, "max"), 100);
+    EXPECT_EQ(eng::jstr(channels.data, "map"), "alpha");
+    const tol::CallAnswer unknown = await(tol::WindowCalls::call(world, "no_such_call"));
+    EXPECT_FALSE(unknown.ok());
+}
+
+} // namespace
