@@ -174,7 +174,8 @@ TEST(Minimap, StartOptionsActAfterStartUp) {
     Minimap* m = minimap_of(r);
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->big);
-    ASSERT_EQ(r.hero()->route.size(), 1u);
+    // Only the value with a comma routes; the planner may add waypoints before the goal.
+    ASSERT_FALSE(r.hero()->route.empty());
     const glm::vec2 got = metres(r.hero()->route.back());
     EXPECT_NEAR(got.x, 30.0f, 0.5f);
     EXPECT_NEAR(got.y, 40.0f, 0.5f);
@@ -193,5 +194,6 @@ TEST(Minimap, HiddenWithoutAGroundPicture) {
     EXPECT_FALSE(m->is_visible_in_tree());
     EXPECT_FALSE(m->big);
     // Routing still works.
-    EXPECT_EQ(r.hero()->route.size(), 1u);
+    ASSERT_FALSE(r.hero()->route.empty());
+    EXPECT_NEAR(metres(r.hero()->route.back()).x, 30.0f, 0.5f);
 }
