@@ -15,23 +15,25 @@
 #include "engine/ui/gui.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/style_box_flat.hpp"
+#include "figures/paper_doll.hpp"
 #include "hud/attack_button.hpp"
 #include "hud/auto_hunt_button.hpp"
 #include "hud/hero_bar.hpp"
 #include "hud/hud_relayout.hpp"
 #include "hud/joystick.hpp"
 #include "hud/mount_button.hpp"
+#include "hud/pet_portrait.hpp"
 #include "hud/potion_button.hpp"
 #include "hud/skill_button.hpp"
 #include "hud/target_frame.hpp"
 #include "hud/taunt_button.hpp"
+#include "hud/war_hud.hpp"
 #include "net/net_world.hpp"
 #include "rules/class_data.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "standin/chat_box.hpp"
-#include "figures/paper_doll.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/map_builder.hpp"
 
@@ -127,6 +129,11 @@ void Hud::_ready() {
     info->set_tooltip_text("Tap to change channel");
     info->gui_input.connect(this, [this](eng::InputEvent& e) { info_input(e); });
 
+    pet_portrait = root->add<PetPortrait>();
+    pet_portrait->hud = this;
+    pet_portrait->game = game;
+    pet_portrait->set_position({189.0f, 3.0f});
+
     msg = root->add_child(_label(12));
     msg->set_horizontal_alignment(eng::HAlignment::CENTER);
     msg->set_modulate(eng::Color(1, 1, 1, 0));
@@ -138,6 +145,7 @@ void Hud::_ready() {
     target_frame = root->add<TargetFrame>();
     target_frame->game = game;
     target_frame->hud = this;
+    war_hud = root->add<WarHud>(game);
 
     net_box = root->add_child(_label(16));
     net_box->hide();
@@ -237,6 +245,7 @@ void Hud::layout() {
     eng::Button* dev[4] = {race_btn, helm_btn, forge_btn, class_btn};
     for (int i = 0; i < 4; ++i)
         dev[i]->set_rect({W - 62.0f, dev_y[i], 54.0f, 18.0f});
+    war_hud->set_position({std::floor((W - WarHud::W) / 2.0f), 6.0f});
     net_box->reset_size();
     const glm::vec2 nb = net_box->size();
     net_box->set_position({std::floor((W - nb.x) / 2.0f), std::floor((H - nb.y) / 2.0f)});

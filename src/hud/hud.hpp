@@ -29,11 +29,13 @@ class Game;
 class HeroBar;
 class Joystick;
 class MountButton;
+class PetPortrait;
 class PotionButton;
 class SkillButton;
 class TargetFrame;
 class TauntButton;
 class UIManager;
+class WarHud;
 
 class Hud : public eng::CanvasLayer {
   public:
@@ -51,6 +53,8 @@ class Hud : public eng::CanvasLayer {
     Joystick* joystick = nullptr;
     HeroBar* hp_bar = nullptr;
     TargetFrame* target_frame = nullptr;
+    PetPortrait* pet_portrait = nullptr;
+    WarHud* war_hud = nullptr;
     eng::Label* info = nullptr;
     eng::Label* msg = nullptr;
     std::vector<SkillButton*> skill_btns;

@@ -9,6 +9,7 @@
 #include "engine/core/json.hpp"
 #include "engine/core/text.hpp"
 #include "engine/input/input_state.hpp"
+#include "hud/press_state.hpp"
 #include "hud/touch_button.hpp"
 #include "net/client_payloads.hpp"
 #include "net/net_world.hpp"
@@ -89,20 +90,12 @@ void PotionButton::press(bool down) {
 }
 
 void PotionButton::_gui_input(eng::InputEvent& e) {
-    // The first finger arrives as the mouse while touches are emulated; the others come as themselves.
-    if (auto* t = dynamic_cast<eng::InputEventScreenTouch*>(&e)) {
-        if (t->index == 0 && eng::Input::is_emulating_mouse_from_touch()) return;
-        press(t->pressed);
-        e.handled = true;
-        return;
-    }
     auto* mb = dynamic_cast<eng::InputEventMouseButton*>(&e);
-    if (!mb) return;
-    if (mb->button == eng::MOUSE_RIGHT && mb->pressed) {
+    if (mb && mb->button == eng::MOUSE_RIGHT && mb->pressed) {
         if (ui) ui->open("potions");
         e.handled = true;
-    } else if (mb->button == eng::MOUSE_LEFT) {
-        press(mb->pressed);
+    } else if (auto down = press_state(e)) {
+        press(*down);
         e.handled = true;
     }
 }
