@@ -16,6 +16,7 @@
 #include "engine/ui/style_box_flat.hpp"
 #include "hud/hud.hpp"
 #include "net/net_world.hpp"
+#include "net/remote_player.hpp"
 #include "net/server_records.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
@@ -329,11 +330,11 @@ void Minimap::draw_online(const View& v) {
     const std::string my_race = me && me->doll ? me->doll->race : "";
     const std::string map_id = game->map ? game->map->map_id : "";
     for (const auto& [uid, node] : n->players) {
-        eng::Node2D* other = node.get();
+        RemotePlayer* other = node.get();
         if (!other) continue;
         const bool in_party = std::any_of(party.members.begin(), party.members.end(),
                                           [&](const PartyMember& m) { return m.u == uid; });
-        const bool own = !my_race.empty() && other->get_meta_as<std::string>("race", "") == my_race;
+        const bool own = !my_race.empty() && other->race == my_race;
         const auto colour = hero_colour(in_party, own, map_id);
         const glm::vec2 p = v.at(metres(other->global_position()));
         if (!colour || !inside(v.area, p)) continue;
