@@ -33,7 +33,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/map_builder.hpp"
 
@@ -142,6 +142,8 @@ void Hud::_ready() {
     build_dev_buttons();
 
     chat = root->add<ChatBox>();
+    chat->hud = this;
+    chat->game = game;
     target_frame = root->add<TargetFrame>();
     target_frame->game = game;
     target_frame->hud = this;
@@ -246,6 +248,9 @@ void Hud::layout() {
     for (int i = 0; i < 4; ++i)
         dev[i]->set_rect({W - 62.0f, dev_y[i], 54.0f, 18.0f});
     war_hud->set_position({std::floor((W - WarHud::W) / 2.0f), 6.0f});
+    chat->place(s, x5 - 8.0f);
+    chat->set_position(
+        {std::max(4.0f, std::min(chat->position().x, std::floor(x5 - 8.0f - chat->size().x))), chat->position().y});
     net_box->reset_size();
     const glm::vec2 nb = net_box->size();
     net_box->set_position({std::floor((W - nb.x) / 2.0f), std::floor((H - nb.y) / 2.0f)});
@@ -339,6 +344,13 @@ void Hud::detach_net() {
     net.reset();
     if (ui) ui->detach_net();
 }
+
+void Hud::open_report(const std::string& /*uid*/, const std::string& /*display_name*/) {
+    // The report dialog comes with the social panels; until then reports need the server.
+    if (chat) chat->add_system("Reports need the server (offline)");
+}
+
+void Hud::open_player_menu(const std::string& /*uid*/, const std::string& /*display_name*/) {}
 
 void Hud::show_net_status(const std::string& text, bool is_error) {
     if (!net_box) return;

@@ -83,6 +83,8 @@ class Hud : public eng::CanvasLayer {
     void detach_net();
     void show_net_status(const std::string& text, bool is_error);
     void hide_net_status();
+    void open_report(const std::string& uid, const std::string& display_name);
+    void open_player_menu(const std::string& uid, const std::string& display_name);
 
     static std::shared_ptr<eng::StyleBoxFlat> _box(eng::Color bg, eng::Color border, float radius);
     static std::unique_ptr<eng::Button> _button(const std::string& text, eng::Color color, float font_size);

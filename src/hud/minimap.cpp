@@ -21,7 +21,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "standin/quests.hpp"
 #include "ui/ui_theme.hpp"
 #include "world/map_builder.hpp"

@@ -131,7 +131,8 @@ class NetWorld : public eng::Node {
     void connect_now();
     void shutdown();
 
-    // Senders; each is dropped while the match is not joined.
+    // Senders; each is dropped while the match is not joined. The social
+    // ones are virtual for the chat and party tests' recording world.
     void local_attack(eng::Node* target);
     void local_skill(const std::string& id, glm::vec2 aim = {1.0f, 0.0f});
     void send_pvp(bool on);
@@ -151,18 +152,18 @@ class NetWorld : public eng::Node {
     void lock_trade();
     void confirm_trade();
     void cancel_trade();
-    void send_chat(const std::string& ch, const std::string& text, const std::string& to = "");
+    virtual void send_chat(const std::string& ch, const std::string& text, const std::string& to = "");
     virtual void rival_send(const eng::Json& d);
     virtual void potion_send(const eng::Json& d, bool manual = false);
     void mod_list();
-    void block_player(const std::string& uid, const std::string& hero_name = "");
-    void unblock_player(const std::string& uid);
+    virtual void block_player(const std::string& uid, const std::string& hero_name = "");
+    virtual void unblock_player(const std::string& uid);
     void report_player(const std::string& uid, const std::string& hero_name, const std::string& reason,
                        const std::string& text, const std::vector<std::string>& lines);
     void party_invite_uid(const std::string& uid);
-    void party_invite_name(const std::string& hero_name);
-    void party_respond(bool ok);
-    void party_leave();
+    virtual void party_invite_name(const std::string& hero_name);
+    virtual void party_respond(bool ok);
+    virtual void party_leave();
     void party_kick(const std::string& uid);
     void party_lead(const std::string& uid);
     void pet_summon(const std::string& pet_id);

@@ -20,7 +20,7 @@
 #include "scene/fx_label.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "standin/mount_controller.hpp"
 #include "standin/quests.hpp"
 #include "standin/voice_taunt.hpp"

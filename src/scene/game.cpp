@@ -23,7 +23,7 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "scene/window_shot.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "hud/minimap.hpp"
 #include "standin/npc.hpp"
 #include "standin/npc_talk.hpp"

@@ -20,7 +20,6 @@ const std::vector<PlaceholderWindow::Entry>& PlaceholderWindow::entries() {
         {"pass", "Rido Rare", 400, 270, true, {}},
         {"milestones", "Milestones", 360, 250, true, {}},
         {"settings", "Settings", 400, 270, true, {"Sound", "Graphics", "Game"}},
-        {"chat", "Chat", 340, 220, false, {}},
         {"daily", "Daily Tasks", 360, 250, true, {}},
         {"event", "Relay Skirmish", 300, 200, false, {}},
         {"arena", "Arena", 380, 260, true, {}},

@@ -2,6 +2,7 @@
 
 #include "standin/placeholder_window.hpp"
 #include "windows/bag_window.hpp"
+#include "windows/chat_window.hpp"
 #include "windows/forge_window.hpp"
 #include "windows/market_window.hpp"
 
@@ -9,6 +10,7 @@ namespace tol {
 
 std::unique_ptr<UiWindow> make_game_window(const std::string& id) {
     if (id == "bag") return std::make_unique<BagWindow>();
+    if (id == "chat") return std::make_unique<ChatWindow>();
     if (id == "forge") return std::make_unique<ForgeWindow>();
     if (id == "market") return std::make_unique<MarketWindow>();
     return make_placeholder_window(id);

@@ -18,7 +18,7 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "unit/offline/offline_fixture.hpp"
 
 using tol::Game;

@@ -19,7 +19,7 @@
 #include "net/net_world.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_manager.hpp"

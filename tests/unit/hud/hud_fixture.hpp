@@ -41,6 +41,18 @@ class FakeWorld : public NetWorld {
         potion_requests.push_back({request, manual});
     }
     void rival_send(const eng::Json& request) override { rival_requests.push_back(request); }
+    // Every social send as one line: "chat z hi ->Mira", "invite Mira", "leave", ...
+    std::vector<std::string> sends;
+    void send_chat(const std::string& ch, const std::string& text, const std::string& to) override {
+        sends.push_back("chat " + ch + " " + text + (to.empty() ? "" : " ->" + to));
+    }
+    void party_invite_name(const std::string& name) override { sends.push_back("invite " + name); }
+    void party_leave() override { sends.push_back("leave"); }
+    void party_respond(bool ok) override { sends.push_back(ok ? "join" : "decline"); }
+    void block_player(const std::string& uid, const std::string& name) override {
+        sends.push_back("block " + uid + "|" + name);
+    }
+    void unblock_player(const std::string& uid) override { sends.push_back("unblock " + uid); }
 };
 
 class HudRun : public OfflineRun {

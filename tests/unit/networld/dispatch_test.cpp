@@ -7,7 +7,7 @@
 #include "net/remote_player.hpp"
 #include "net_world_fixture.hpp"
 #include "scene/fx.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "standin/mount_controller.hpp"
 #include "standin/voice_taunt.hpp"
 #include "ui/ui_manager.hpp"
@@ -27,7 +27,7 @@ class Dispatch : public tol::testing::NetWorldFixture {
         game->hud->msg->set_text("");
     }
     void recv(std::int64_t op, const Json& d) { net->received.emit(op, d); }
-    std::string chat_last() { return tol::ChatBox::history.empty() ? "" : tol::ChatBox::history.back().text; }
+    std::string chat_last() { return tol::ChatBox::history.empty() ? "" : eng::jstr(tol::ChatBox::history.back(), "t"); }
 };
 
 TEST_F(Dispatch, MessageCorrectionAndSwing) {
@@ -35,9 +35,9 @@ TEST_F(Dispatch, MessageCorrectionAndSwing) {
     EXPECT_EQ(message(), "Server restarts soon");
     EXPECT_TRUE(game->hud->_msg_big);
     EXPECT_EQ(chat_last(), "Server restarts soon");
-    EXPECT_EQ(tol::ChatBox::history.back().col, eng::Color(1, 0, 0));
+    EXPECT_EQ(eng::jstr(tol::ChatBox::history.back(), "col"), "ff0000");
     recv(106, {{"t", "odd colour"}, {"c", "nonsense"}});
-    EXPECT_EQ(tol::ChatBox::history.back().col, eng::Color(1, 1, 1));
+    EXPECT_EQ(eng::jstr(tol::ChatBox::history.back(), "col"), "ffffff");
     recv(107, {{"x", 40}, {"y", -20}});
     EXPECT_EQ(game->player->position(), glm::vec2(40, -20));
     // A swing of a hero not in view is skipped.
@@ -54,14 +54,13 @@ TEST_F(Dispatch, LevelQuestAndChat) {
     recv(112, {{"id", "q1"}});
     EXPECT_EQ(eng::jstr(world->quests->quest, "id"), "q1");
 
-    tol::ChatBox* chat = game->hud->chat;
     recv(145, {{"blocks", {{{"u", "u-rude"}, {"n", "Rude"}}}}});
     EXPECT_EQ(world->uid_of_blocked("rUDE"), "u-rude");
     EXPECT_EQ(world->uid_of_blocked("Nice"), "");
     recv(114, {{"u", "u-rude"}, {"t", "spam"}});
     recv(114, {{"u", "u-nice"}, {"t", "hi"}});
-    ASSERT_EQ(chat->net_lines.size(), 1u);
-    EXPECT_EQ(eng::jstr(chat->net_lines[0], "t"), "hi");
+    ASSERT_EQ(tol::ChatBox::history.size(), 1u);
+    EXPECT_EQ(chat_last(), "hi");
     // A system message from the server is never filtered.
     recv(106, {{"t", "from u-rude"}, {"u", "u-rude"}});
     EXPECT_EQ(chat_last(), "from u-rude");

@@ -12,7 +12,7 @@
 #include "engine/io/io.hpp"
 #include "scene/game.hpp"
 #include "scene/launch.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 #include "support/temp_dir.hpp"
 
 namespace tol::testing {
@@ -44,6 +44,7 @@ class OfflineRun {
         Launch::debug_build = false;
         Launch::set_user_args(std::move(args));
         ChatBox::history.clear();
+        ChatBox::reply_to.clear();
         eng::rng().seed(99);
         game = static_cast<Game*>(driver.tree().set_current_scene(std::make_unique<Game>(), "main"));
         eng::rng().seed(7);

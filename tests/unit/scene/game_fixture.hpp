@@ -9,7 +9,7 @@
 #include "engine/io/io.hpp"
 #include "scene/game.hpp"
 #include "scene/launch.hpp"
-#include "standin/chat_box.hpp"
+#include "hud/chat_box.hpp"
 
 namespace tol::testing {
 

@@ -11,6 +11,7 @@
 #include "engine/ui/label.hpp"
 #include "figures/paper_doll_vp.hpp"
 #include "game_fixture.hpp"
+#include "ui/ui_manager.hpp"
 #include "hud/hud.hpp"
 #include "hud/potion_button.hpp"
 #include "hud/taunt_button.hpp"
@@ -94,8 +95,8 @@ TEST(GameAssembly, OfflineStartWithoutAMap) {
               eng::Color::from_hex("7ef9ff").to_hex(false));
     EXPECT_TRUE(g->hud->_msg_big);
     ASSERT_EQ(tol::ChatBox::history.size(), 1u);
-    EXPECT_EQ(tol::ChatBox::history[0].text, "Offline: chat shows local and system lines only");
-    EXPECT_EQ(tol::ChatBox::history[0].channel, "s");
+    EXPECT_EQ(eng::jstr(tol::ChatBox::history[0], "t"), "Offline: chat shows local and system lines only");
+    EXPECT_EQ(eng::jstr(tol::ChatBox::history[0], "ch"), "s");
     // The offline accessories of tier 1, with three option stones in the bag.
     EXPECT_EQ(g->inventory->stone_count(), 3);
     EXPECT_EQ(eng::jint(g->player->doll->gear["ring"], "tier"), 1);
@@ -483,7 +484,7 @@ TEST(GameHotkeys, PlayKeysReachTheHero) {
     run.driver.tap_key(eng::Key::V);
     EXPECT_EQ(hero->cls, "psiblade");
     run.driver.tap_key(eng::Key::ENTER);
-    EXPECT_EQ(g->hud->chat->window_opens, 1);
+    EXPECT_TRUE(g->hud->ui->is_open("chat"));
     // Repeats are ignored.
     g->hud->msg->set_text("");
     run.driver.press_key(eng::Key::SPACE, true);
@@ -517,7 +518,7 @@ TEST(GameHotkeys, NothingWhileATextFieldHasFocus) {
     for (const auto& [id, left] : hero->cd)
         EXPECT_EQ(left, 0.0) << id;
     EXPECT_EQ(hero->doll->race, "terran");
-    EXPECT_EQ(run.game->hud->chat->window_opens, 0);
+    EXPECT_FALSE(run.game->hud->ui->is_open("chat"));
 }
 
 TEST(Scenes, FirstSceneFromTheArguments) {
