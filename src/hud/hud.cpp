@@ -18,10 +18,12 @@
 #include "figures/paper_doll.hpp"
 #include "hud/attack_button.hpp"
 #include "hud/auto_hunt_button.hpp"
+#include "hud/chat_box.hpp"
 #include "hud/hero_bar.hpp"
 #include "hud/hud_relayout.hpp"
 #include "hud/joystick.hpp"
 #include "hud/mount_button.hpp"
+#include "hud/party_frame.hpp"
 #include "hud/pet_portrait.hpp"
 #include "hud/potion_button.hpp"
 #include "hud/skill_button.hpp"
@@ -33,7 +35,6 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "hud/chat_box.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/map_builder.hpp"
 
@@ -144,6 +145,10 @@ void Hud::_ready() {
     chat = root->add<ChatBox>();
     chat->hud = this;
     chat->game = game;
+    party_frame = root->add<PartyFrame>();
+    party_frame->hud = this;
+    party_frame->game = game;
+    party_frame->set_position({8.0f, 98.0f});
     target_frame = root->add<TargetFrame>();
     target_frame->game = game;
     target_frame->hud = this;
@@ -249,8 +254,8 @@ void Hud::layout() {
         dev[i]->set_rect({W - 62.0f, dev_y[i], 54.0f, 18.0f});
     war_hud->set_position({std::floor((W - WarHud::W) / 2.0f), 6.0f});
     chat->place(s, x5 - 8.0f);
-    chat->set_position(
-        {std::max(4.0f, std::min(chat->position().x, std::floor(x5 - 8.0f - chat->size().x))), chat->position().y});
+    chat->set_position({std::max(4.0f, std::min(chat->position().x, std::floor(x5 - 8.0f - chat->size().x))),
+                        chat->position().y});
     net_box->reset_size();
     const glm::vec2 nb = net_box->size();
     net_box->set_position({std::floor((W - nb.x) / 2.0f), std::floor((H - nb.y) / 2.0f)});
@@ -338,10 +343,16 @@ void Hud::_process(double delta) {
 void Hud::attach_net(eng::Node* n) {
     net = n;
     if (ui) ui->attach_net(n);
+    // A detached world's later records are not ours any more.
+    if (auto* w = dynamic_cast<NetWorld*>(n); w && party_frame)
+        w->party_changed.connect(party_frame, [this, w](const eng::Json& p) {
+            if (net.get() == w) party_frame->set_party(p);
+        });
 }
 
 void Hud::detach_net() {
     net.reset();
+    if (party_frame) party_frame->set_party(eng::Json::object());
     if (ui) ui->detach_net();
 }
 

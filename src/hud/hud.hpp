@@ -29,6 +29,7 @@ class Game;
 class HeroBar;
 class Joystick;
 class MountButton;
+class PartyFrame;
 class PetPortrait;
 class PotionButton;
 class SkillButton;
@@ -67,6 +68,7 @@ class Hud : public eng::CanvasLayer {
     eng::Button* page_btn = nullptr;
     eng::Button *class_btn = nullptr, *forge_btn = nullptr, *helm_btn = nullptr, *race_btn = nullptr;
     ChatBox* chat = nullptr;
+    PartyFrame* party_frame = nullptr;
     // The connection status line until the connection box comes.
     eng::Label* net_box = nullptr;
     eng::Handle<eng::Node> net;
