@@ -19,11 +19,13 @@
 #include "hud/attack_button.hpp"
 #include "hud/auto_hunt_button.hpp"
 #include "hud/chat_box.hpp"
+#include "hud/connection_box.hpp"
 #include "hud/hero_bar.hpp"
 #include "hud/hud_relayout.hpp"
 #include "hud/joystick.hpp"
 #include "hud/mount_button.hpp"
 #include "hud/party_frame.hpp"
+#include "hud/party_popup.hpp"
 #include "hud/pet_portrait.hpp"
 #include "hud/potion_button.hpp"
 #include "hud/skill_button.hpp"
@@ -36,6 +38,7 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "ui/ui_manager.hpp"
+#include "ui/ui_theme.hpp"
 #include "world/map_builder.hpp"
 
 namespace tol {
@@ -154,8 +157,13 @@ void Hud::_ready() {
     target_frame->hud = this;
     war_hud = root->add<WarHud>(game);
 
-    net_box = root->add_child(_label(16));
-    net_box->hide();
+    net_box = root->add<ConnectionBox>();
+    net_box->on_retry = [this] {
+        if (game) game->retry_online();
+    };
+    net_box->on_offline = [this] {
+        if (game) game->go_offline();
+    };
 
     auto manager = std::make_unique<UIManager>();
     manager->game = game;
@@ -259,6 +267,7 @@ void Hud::layout() {
     net_box->reset_size();
     const glm::vec2 nb = net_box->size();
     net_box->set_position({std::floor((W - nb.x) / 2.0f), std::floor((H - nb.y) / 2.0f)});
+    if (ui && ui->root) layout_social(ui->root->size());
     if (eng::SceneTree* t = tree())
         for (eng::Node* n : t->get_nodes_in_group("hud_relayout"))
             if (auto* r = dynamic_cast<HudRelayout*>(n)) r->relayout();
@@ -343,15 +352,49 @@ void Hud::_process(double delta) {
 void Hud::attach_net(eng::Node* n) {
     net = n;
     if (ui) ui->attach_net(n);
+    build_social(n);
+}
+
+void Hud::build_social(eng::Node* n) {
+    auto* w = dynamic_cast<NetWorld*>(n);
+    if (ui && ui->root) {
+        party_popup = ui->root->add<PartyPopup>();
+        party_popup->net = w;
+    }
     // A detached world's later records are not ours any more.
-    if (auto* w = dynamic_cast<NetWorld*>(n); w && party_frame)
-        w->party_changed.connect(party_frame, [this, w](const eng::Json& p) {
-            if (net.get() == w) party_frame->set_party(p);
+    if (w) {
+        w->party_changed.connect(this, [this, w](const eng::Json& p) {
+            if (net.get() == w && party_frame) party_frame->set_party(p);
         });
+        w->party_invited.connect(this, [this, w](const std::string&, const std::string& name) {
+            if (net.get() == w) on_party_invited(name);
+        });
+    }
+    layout();
+}
+
+void Hud::on_party_invited(const std::string& from_name) {
+    if (!party_popup) return;
+    party_popup->invite(from_name);
+    if (Sound* s = Sound::get()) s->ui("notify");
+    if (chat) chat->add_system(party_popup->title()->text(), UITheme::ACCENT);
+    const std::vector<std::string> args = Launch::args();
+    if (std::ranges::find(args, std::string("--autoaccept")) != args.end()) party_popup->answer(true);
+    layout();
+}
+
+void Hud::layout_social(glm::vec2 s) {
+    if (!party_popup) return;
+    party_popup->reset_size();
+    party_popup->set_position({std::floor((s.x - party_popup->size().x) / 2.0f), 104.0f});
 }
 
 void Hud::detach_net() {
     net.reset();
+    if (party_popup) {
+        party_popup->queue_free();
+        party_popup = nullptr;
+    }
     if (party_frame) party_frame->set_party(eng::Json::object());
     if (ui) ui->detach_net();
 }
@@ -365,16 +408,14 @@ void Hud::open_player_menu(const std::string& /*uid*/, const std::string& /*disp
 
 void Hud::show_net_status(const std::string& text, bool is_error) {
     if (!net_box) return;
-    net_box->set_text(text);
-    net_box->add_theme_color_override("font_color", eng::Color::from_hex(is_error ? "ff6a6a" : "d0d6e0"));
-    net_box->show();
+    // Windows draw above the HUD and would hide the error's buttons.
+    if (is_error && ui) ui->close_all();
+    net_box->show_status(text, is_error);
     layout();
 }
 
 void Hud::hide_net_status() {
-    if (!net_box) return;
-    net_box->set_text("");
-    net_box->hide();
+    if (net_box) net_box->hide_status();
 }
 
 } // namespace tol

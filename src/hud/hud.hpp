@@ -25,11 +25,13 @@ namespace tol {
 class AttackButton;
 class AutoHuntButton;
 class ChatBox;
+class ConnectionBox;
 class Game;
 class HeroBar;
 class Joystick;
 class MountButton;
 class PartyFrame;
+class PartyPopup;
 class PetPortrait;
 class PotionButton;
 class SkillButton;
@@ -69,8 +71,9 @@ class Hud : public eng::CanvasLayer {
     eng::Button *class_btn = nullptr, *forge_btn = nullptr, *helm_btn = nullptr, *race_btn = nullptr;
     ChatBox* chat = nullptr;
     PartyFrame* party_frame = nullptr;
-    // The connection status line until the connection box comes.
-    eng::Label* net_box = nullptr;
+    ConnectionBox* net_box = nullptr;
+    // Made by build_social, freed by detach_net.
+    PartyPopup* party_popup = nullptr;
     eng::Handle<eng::Node> net;
 
     // The HUD's size in HUD units.
@@ -85,6 +88,8 @@ class Hud : public eng::CanvasLayer {
     void detach_net();
     void show_net_status(const std::string& text, bool is_error);
     void hide_net_status();
+    void build_social(eng::Node* n);
+    void layout_social(glm::vec2 s);
     void open_report(const std::string& uid, const std::string& display_name);
     void open_player_menu(const std::string& uid, const std::string& display_name);
 
@@ -105,6 +110,7 @@ class Hud : public eng::CanvasLayer {
     void build_buttons();
     void build_dev_buttons();
     void info_input(eng::InputEvent& e);
+    void on_party_invited(const std::string& from_name);
 };
 
 } // namespace tol

@@ -19,6 +19,7 @@
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
 #include "hud/chat_box.hpp"
+#include "hud/connection_box.hpp"
 #include "unit/offline/offline_fixture.hpp"
 
 using tol::Game;
@@ -130,7 +131,7 @@ TEST_F(NetWorldOnline, KickIsNeverRetried) {
     join_game({"--user=alice", "--map=alpha"});
     server.kick(world->my_uid(), "You were removed from the server.");
     ASSERT_TRUE(play_until(
-        [&] { return game->hud->net_box->get_theme_color("font_color") == eng::Color::from_hex("ff6a6a"); }));
+        [&] { return game->hud->net_box->is_visible() && game->hud->net_box->is_error(); }));
     EXPECT_EQ(game->hud->net_box->text(), "You were removed from the server.");
     EXPECT_FALSE(world->is_reconnecting());
     play_until([] { return false; }, 2.5);

@@ -20,6 +20,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "hud/chat_box.hpp"
+#include "hud/connection_box.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_manager.hpp"

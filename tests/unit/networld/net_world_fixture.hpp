@@ -13,6 +13,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/text.hpp"
 #include "engine/ui/label.hpp"
+#include "hud/connection_box.hpp"
 #include "hud/hud.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
@@ -71,10 +72,8 @@ class NetWorldFixture : public ::testing::Test {
     void seconds(double s) { driver.step(static_cast<int>(s * 60.0 + 0.5)); }
     void snapshot(const eng::Json& d) { net->received.emit(101, d); }
     std::string status() { return game->hud->net_box->text(); }
-    // The connection box shows an error in its error colour.
-    bool status_error() {
-        return game->hud->net_box->get_theme_color("font_color") == eng::Color::from_hex("ff6a6a");
-    }
+    // The connection box shows an error (with Retry and Play offline).
+    bool status_error() { return game->hud->net_box->is_visible() && game->hud->net_box->is_error(); }
     std::string message() { return game->hud->msg->text(); }
 
     std::vector<eng::Json> sent_of(std::int64_t op) const {

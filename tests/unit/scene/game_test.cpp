@@ -11,6 +11,7 @@
 #include "engine/ui/label.hpp"
 #include "figures/paper_doll_vp.hpp"
 #include "game_fixture.hpp"
+#include "hud/connection_box.hpp"
 #include "ui/ui_manager.hpp"
 #include "hud/hud.hpp"
 #include "hud/potion_button.hpp"
