@@ -288,3 +288,15 @@ TEST(ChatWindow, TabsFilterTheLogAndChooseTheSendChannel) {
     c->add_net_line({{"c", "p"}, {"n", "Cy"}, {"u", "u-c"}, {"t", "party"}});
     EXPECT_NE(w->log()->get_parsed_text().find("[Party] Cy: party"), std::string::npos);
 }
+
+TEST(ChatBox, TheDemoFillsAnEmptyHistoryAndTheBoxShowsIt) {
+    ChatBox::history.clear();
+    HudRun r({"--offline", "--chat-demo"});
+    ChatBox* c = r.hud()->chat;
+    ASSERT_GE(ChatBox::history.size(), 5u);
+    EXPECT_EQ(eng::jstr(ChatBox::history[0], "t"), "Planet Asterra: report to Commander Vale in Hearthport");
+    r.driver.step(3);
+    EXPECT_GT(c->_box->get_content_height(), 30.0f);
+    EXPECT_GT(c->_box->size().y, 40.0f);
+    EXPECT_NE(c->_box->get_parsed_text().find("[Whisper] Mira: trade later?"), std::string::npos);
+}
