@@ -53,6 +53,13 @@ class FakeWorld : public NetWorld {
         sends.push_back("block " + uid + "|" + name);
     }
     void unblock_player(const std::string& uid) override { sends.push_back("unblock " + uid); }
+    // Arena requests, each answered at once with `arena_answer`.
+    std::vector<eng::Json> arena_requests;
+    eng::Json arena_answer = eng::Json::object();
+    eng::Future<eng::Json> arena_rpc(const eng::Json& request) override {
+        arena_requests.push_back(request);
+        return eng::Future<eng::Json>::ready(arena_answer);
+    }
 };
 
 class HudRun : public OfflineRun {
