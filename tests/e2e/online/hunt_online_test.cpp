@@ -18,9 +18,10 @@ namespace {
 using eng::test::LoggedServer;
 
 // The ids of the "spawn <what> <id> <x> <y>" lines.
-std::set<std::string> spawned(const std::string& log, const std::string& what) {
+// The ids of the lines "<prefix> <id> <x> <y>".
+std::set<std::string> placed(const std::string& log, const std::string& prefix) {
     std::set<std::string> out;
-    const std::regex re("spawn " + what + R"( (\S+) -?\d+ -?\d+)");
+    const std::regex re(prefix + R"( (\S+) -?\d+ -?\d+)");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
         out.insert((*it)[1]);
     return out;
@@ -56,9 +57,12 @@ TEST(HuntOnlineRun, AutoHuntLocksServerMonstersAndPicksUpLoot) {
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(fs::exists(shot));
 
-    const std::set<std::string> mobs = spawned(log, "monster"), drops = spawned(log, "loot");
+    const std::set<std::string> mobs = placed(log, "spawn monster");
+    std::set<std::string> drops = placed(log, "spawn loot");
     ASSERT_EQ(mobs.size(), 6u) << log;
     ASSERT_EQ(drops.size(), 3u) << log;
+    // What the killed monsters dropped may be picked up too.
+    drops.merge(placed(log, "drop"));
 
     const std::regex line(R"(HUNT on=(true|false) pos=\((-?\d+), (-?\d+)\) target=(\S+))");
     int locked = 0;
