@@ -56,7 +56,8 @@ TEST_F(PetViewTest, SetupRefusesWhatCannotBeShown) {
     view->queue_free();
     tree.frame(DT);
     EXPECT_FALSE(PetView::can_show("moss_pup"));
-    EXPECT_FALSE(p->setup(owner, "moss_pup", 1));
+    // A pet left without an owner frees itself: ask with a new one.
+    EXPECT_FALSE(tree.root()->add<PetView>()->setup(owner, "moss_pup", 1));
 }
 
 TEST_F(PetViewTest, BuildsTheStageModelAndPuffsInItsRarityColour) {
