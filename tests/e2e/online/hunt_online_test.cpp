@@ -3,7 +3,9 @@
 // server receives attacks on its monster ids and pick-ups of its loot ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -79,6 +81,18 @@ TEST(HuntOnlineRun, AutoHuntLocksServerMonstersAndPicksUpLoot) {
     for (const std::string& id : picked)
         EXPECT_TRUE(drops.contains(id)) << id;
     EXPECT_NE(log.find("pickup "), std::string::npos) << log;
+
+    // The server's monsters die by the hunter's hits, and what they drop is picked up.
+    const std::regex kill(R"(kill (\S+) (\S+))");
+    std::map<std::string, int> kills; // by killer
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kill); it != std::sregex_iterator(); ++it)
+        ++kills[(*it)[2]];
+    ASSERT_EQ(kills.size(), 1u) << log;
+    EXPECT_GE(kills.begin()->second, 2) << log;
+    const std::set<std::string> dropped = placed(log, "drop");
+    EXPECT_TRUE(std::any_of(picked.begin(), picked.end(), [&](const std::string& id) {
+        return dropped.contains(id);
+    })) << log;
     fs::remove_all(dir);
 }
 
