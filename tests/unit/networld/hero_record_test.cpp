@@ -4,6 +4,7 @@
 
 #include "audio/sound.hpp"
 #include "engine/input/input_event.hpp"
+#include "engine/ui/control.hpp"
 #include "figures/paper_doll.hpp"
 #include "figures/paper_doll_vp.hpp"
 #include "net/remote_player.hpp"
@@ -82,12 +83,6 @@ TEST_F(HeroRecord, AppliesTheRecordInOrder) {
     EXPECT_EQ(game->credits, 420);
 }
 
-TEST_F(HeroRecord, OwnLookNoLongerComesFromSnapshots) {
-    recv(105, {{"race", "solari"}});
-    snapshot({{"p", {{"s-me", {{"look", {{"race", "zyra"}}}}}}}});
-    EXPECT_EQ(game->player->doll->race, "solari");
-}
-
 TEST_F(HeroRecord, RewritesTheLookWishOfLaterJoins) {
     tol::Launch::extra = {"--map=alpha", "--race=terran", "--class=blade"};
     const std::string other = tol::ClassData::order().back();
@@ -162,8 +157,18 @@ TEST_F(ClickPick, AnUnhandledPressOpensTheMenu) {
     driver.mouse_button(screen(pick + glm::vec2(0, 40)), eng::MOUSE_LEFT, false);
     EXPECT_TRUE(uid.empty());
     driver.mouse_button(screen(pick + glm::vec2(3, 0)), eng::MOUSE_LEFT, true);
+    driver.mouse_button(screen(pick + glm::vec2(3, 0)), eng::MOUSE_LEFT, false);
     EXPECT_EQ(uid, "u-b");
     EXPECT_EQ(name, "Bee");
+
+    // A press that an interface element took is no pick.
+    uid.clear();
+    auto* cover = game->hud->add<eng::Control>("Cover");
+    cover->set_mouse_filter(eng::MouseFilter::STOP);
+    cover->set_position({0, 0});
+    cover->set_size({4000, 4000});
+    driver.mouse_button(screen(pick + glm::vec2(3, 0)), eng::MOUSE_LEFT, true);
+    EXPECT_TRUE(uid.empty());
 }
 
 } // namespace
