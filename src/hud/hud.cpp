@@ -27,6 +27,7 @@
 #include "hud/skill_button.hpp"
 #include "hud/target_frame.hpp"
 #include "hud/taunt_button.hpp"
+#include "hud/arena_hud.hpp"
 #include "hud/war_hud.hpp"
 #include "net/net_world.hpp"
 #include "rules/class_data.hpp"
@@ -154,6 +155,11 @@ void Hud::_ready() {
     manager->game = game;
     manager->hud = this;
     ui = add_child(std::move(manager));
+    if (ui->root) {
+        arena_hud = ui->root->add<ArenaHud>();
+        arena_hud->game = game;
+        if (auto* w = dynamic_cast<NetWorld*>(net.get())) arena_hud->attach_net(w);
+    }
     mount_btn->ui = ui;
     potion_btn->ui = ui;
 
@@ -333,11 +339,13 @@ void Hud::_process(double delta) {
 void Hud::attach_net(eng::Node* n) {
     net = n;
     if (ui) ui->attach_net(n);
+    if (arena_hud) arena_hud->attach_net(dynamic_cast<NetWorld*>(n));
 }
 
 void Hud::detach_net() {
     net.reset();
     if (ui) ui->detach_net();
+    if (arena_hud) arena_hud->detach_net();
 }
 
 void Hud::show_net_status(const std::string& text, bool is_error) {

@@ -22,6 +22,7 @@ class StyleBoxFlat;
 
 namespace tol {
 
+class ArenaHud;
 class AttackButton;
 class AutoHuntButton;
 class ChatBox;
@@ -55,6 +56,8 @@ class Hud : public eng::CanvasLayer {
     TargetFrame* target_frame = nullptr;
     PetPortrait* pet_portrait = nullptr;
     WarHud* war_hud = nullptr;
+    // On the window manager's root.
+    ArenaHud* arena_hud = nullptr;
     eng::Label* info = nullptr;
     eng::Label* msg = nullptr;
     std::vector<SkillButton*> skill_btns;

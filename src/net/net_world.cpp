@@ -15,6 +15,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text.hpp"
 #include "hud/hud.hpp"
+#include "hud/war_hud.hpp"
 #include "net/client_ops.hpp"
 #include "net/client_payloads.hpp"
 #include "net/net_client.hpp"
@@ -182,7 +183,7 @@ void NetWorld::clear_world() {
     trade_changed.emit(trade);
     party = eng::Json::object();
     party_changed.emit(party);
-    // The war scoreboard is cleared here once the HUD has one.
+    if (Hud* h = game ? game->hud.get() : nullptr; h && h->war_hud) h->war_hud->clear();
     if (game && game->map) {
         const float inf = std::numeric_limits<float>::infinity();
         game->map->set_beacon_owner({inf, inf}, ""); // every beacon

@@ -204,7 +204,7 @@ class NetWorld : public eng::Node {
 
     // The socket RPC "arena_queue": the answer object, {"_err": text} on an
     // error or when not connected, {} for an answer that is no object.
-    eng::Future<eng::Json> arena_rpc(const eng::Json& d);
+    virtual eng::Future<eng::Json> arena_rpc(const eng::Json& d);
 
     // The own hero was in combat now (attacks, skills, hits dealt and taken).
     void stamp_combat();

@@ -11,6 +11,7 @@
 #include "engine/core/text.hpp"
 #include "engine/core/tween.hpp"
 #include "hud/hud.hpp"
+#include "hud/war_hud.hpp"
 #include "net/interp.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
@@ -119,7 +120,7 @@ void NetWorld::on_received(std::int64_t op, const eng::Json& d) {
         break;
     }
     case OP_WAR:
-        // The war scoreboard takes the record once the HUD has one.
+        if (Hud* h = game ? game->hud.get() : nullptr; h && h->war_hud) h->war_hud->set_state(d);
         break;
     case OP_PETS:
         on_pet_roster(d);

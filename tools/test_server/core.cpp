@@ -413,7 +413,9 @@ void Core::ws_text(std::uint64_t conn, const std::string& text) {
         controlled("ws:rpc:" + c.id, [this, conn, id, c] {
             State& s = *st;
             auto h = s.socket_rpc.find(c.id);
-            Reply r = h != s.socket_rpc.end() ? h->second(c) : default_socket_rpc(s, c);
+            Reply r = h != s.socket_rpc.end() ? h->second(c)
+                      : c.id == "arena_queue"     ? arena_queue(c)
+                                                  : default_socket_rpc(s, c);
             if (r.drop) return;
             std::string out = r.code ? eng::json_dump(Json{{"id", id}, {"error", {{"code", r.code}, {"message", r.message}}}})
                                      : eng::json_dump(Json{{"id", id}, {"result", {{"payload", r.payload}}}});

@@ -52,6 +52,20 @@ struct Zone {
     int next = 1;
 };
 
+// The one arena queue of the server; a ready check seats the queued players
+// and, up to `seats`, others that never answer.
+struct ArenaQueue {
+    static constexpr int SIZE = 3;
+    struct Entry {
+        std::int64_t since = 0;
+        bool accepted = false;
+    };
+    std::map<std::string, Entry> queued; // by uid
+    bool checking = false;
+    int seats = 0;
+    std::int64_t accept_by = 0;
+};
+
 struct Control {
     int fail_count = 0, fail_code = 0;
     std::string fail_message;
@@ -86,6 +100,7 @@ struct Core::State {
     std::vector<std::string> reports; // the payloads of the reports taken
 
     GameState game; // heroes, market and window calls (game_*.cpp)
+    ArenaQueue arena;
 };
 
 // The zone control calls (core_zone.cpp), on the server thread.

@@ -182,6 +182,13 @@ void TestServer::kick(const std::string& uid, const std::string& text) {
     close_socket(uid, false);
 }
 
+void TestServer::start_ready_check(int seats, double accept_seconds) {
+    _impl->run([&] { _impl->core->start_ready_check(seats, accept_seconds); });
+}
+void TestServer::push_war(const std::string& state_json) {
+    _impl->run([&] { _impl->core->push_war(eng::json_parse(state_json)); });
+}
+
 void TestServer::set_token_ttl(double token_seconds, double refresh_seconds) {
     _impl->run([&] {
         ST->opts.token_ttl = token_seconds;

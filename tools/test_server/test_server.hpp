@@ -169,6 +169,15 @@ public:
     // port after the given seconds; accounts and logs are kept.
     void close_listener(double seconds);
 
+    // --- the arena queue and the faction war ---
+    // The queued players enter a ready check of `seats` places (the others
+    // never answer; fewer than the queued count means just the queued ones),
+    // each told by op 123; when all have accepted, op 124 sends them to a
+    // new arena match.
+    void start_ready_check(int seats = 0, double accept_seconds = 20);
+    // A war state (JSON object text) as op 117 to every connection in a zone match.
+    void push_war(const std::string& state_json);
+
     // --- accounts ---
     void set_token_ttl(double token_seconds, double refresh_seconds);
     void expire_tokens(const std::string& uid);  // every token issued so far for uid stops working

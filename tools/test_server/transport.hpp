@@ -82,6 +82,14 @@ public:
     std::string hero_record_of(const Conn& c);
     // The default submit_report (core_reports.cpp).
     Reply submit_report(const Call& call);
+    // The arena queue and the war pushes (core_arena.cpp).
+    Reply arena_queue(const Call& call);
+    void start_ready_check(int seats, double accept_seconds);
+    void push_war(const eng::Json& state);
+    eng::Json arena_state_of(const std::string& uid);
+    void send_arena_states();
+    // Match data to the newest connection of a user, when it joined a match.
+    void send_to_user(const std::string& uid, std::int64_t op, const eng::Json& data);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);

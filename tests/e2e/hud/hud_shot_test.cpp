@@ -1,7 +1,7 @@
 // The tolmeric binary's HUD in screenshot runs at 1280x720: at HUD scale 2
 // the touch buttons sit where the layout of a 640x360 HUD puts them, with the
 // auto-cast arcs on the first skill; at scale 1 the menu toggle is at the
-// top right.
+// top right; the arena demo's result board sits in the middle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +78,18 @@ TEST_F(HudShot, ScaleOneHasTheMenuToggleAtTheTopRight) {
     EXPECT_GT(count(img, 1246, 8, 1272, 34, light), 20);
     // The attack button at scale 1: its ring around (1247, 687).
     EXPECT_GT(count(img, 1243, 687 - 24, 1251, 687 - 20, gold), 4);
+}
+
+TEST_F(HudShot, ArenaDemoResultBoardSitsInTheMiddle) {
+    eng::Image img = shot("--offline --nosound --hud-scale=1 --arena-demo=result", "arena.png");
+    ASSERT_FALSE(img.empty());
+    // The board is centred on the screen: the gold "VICTORY" on top, the
+    // dark stats inset below it, and the ground shows beyond its sides.
+    auto pale_gold = [](int r, int g, int b) { return r > 230 && g > 215 && b > 100 && b < 200; };
+    EXPECT_GT(count(img, 590, 262, 690, 286, pale_gold), 20);
+    auto dark = [](int r, int g, int b) { return r + g + b < 120; };
+    EXPECT_GT(count(img, 560, 340, 720, 400, dark), 160 * 60 / 2);
+    EXPECT_LT(count(img, 300, 340, 460, 400, dark), 160 * 60 / 4);
 }
 
 } // namespace

@@ -41,6 +41,13 @@ class FakeWorld : public NetWorld {
         potion_requests.push_back({request, manual});
     }
     void rival_send(const eng::Json& request) override { rival_requests.push_back(request); }
+    // Arena requests, each answered at once with `arena_answer`.
+    std::vector<eng::Json> arena_requests;
+    eng::Json arena_answer = eng::Json::object();
+    eng::Future<eng::Json> arena_rpc(const eng::Json& request) override {
+        arena_requests.push_back(request);
+        return eng::Future<eng::Json>::ready(arena_answer);
+    }
 };
 
 class HudRun : public OfflineRun {
