@@ -47,6 +47,18 @@ class NetWorld : public eng::Node {
     static constexpr float VIEW_GONE = 850.0f;
     static constexpr std::size_t MAX_OTHER_PETS = 12;
     static constexpr double DEAD_KEEP = 5.0; // s a dead monster's id stays remembered
+    static constexpr float OWN_CRIT_SHAKE = 3.5f;
+    static constexpr double OWN_CRIT_STOP = 0.045;
+    static constexpr float OWN_HURT_SHAKE = 2.0f;
+    static constexpr double RESPAWN_SOUND_AFTER = 1.3;
+    static constexpr double SKILL_SOUND_GAP = 1.5; // s between two sounds of one caster's skill
+    static constexpr float PICK_UP = 16.0f;        // the pick point above a hero's origin
+    static constexpr float PICK_RADIUS = 16.0f;    // a click nearer than this picks
+    // Pet skill kinds: their mark colour and the class whose sounds they borrow.
+    static inline const std::map<std::string, std::string> PET_KIND_COLOR{
+        {"striker", "ffb04a"}, {"swarm", "7dff8a"}, {"disruptor", "c48bff"}, {"scout", "7ef9ff"}};
+    static inline const std::map<std::string, std::string> PET_KIND_SOUND{
+        {"striker", "blade"}, {"swarm", "arccaster"}, {"disruptor", "gunner"}, {"scout", "medic"}};
 
     NetWorld();
     ~NetWorld() override;
@@ -100,6 +112,11 @@ class NetWorld : public eng::Node {
     eng::Signal<const eng::Json&> rival_changed;
     eng::Signal<> potion_changed;
     eng::Signal<> blocks_changed;
+    // A click picked another hero: its user id and name, for the player menu.
+    eng::Signal<const std::string&, const std::string&> player_picked;
+
+    // Pet skill id -> when the own pet last used it (Interp clock).
+    std::map<std::string, double> pet_fx_at;
 
     // Queries. The HUD's reads are virtual, so that its tests can stand a
     // recording world in.
@@ -126,6 +143,17 @@ class NetWorld : public eng::Node {
                            const std::map<std::string, eng::Json>& part, bool full);
     // Refusals whose text says that trying again cannot help.
     static bool is_final_failure(const std::string& text);
+    // "T<tier> <Set> <slot>".
+    static std::string item_label(const eng::Json& item);
+    // `--race=` and `--class=` arguments set to the hero record's values (an
+    // empty class leaves `--class=` alone).
+    static void rewrite_look_args(std::vector<std::string>& args, const std::string& race,
+                                  const std::string& cls);
+    static eng::Color pet_kind_color(const std::string& kind);
+    static std::string pet_kind_sound(const std::string& kind);
+    // The remote hero whose pick point is nearest to a play-field point and
+    // nearer than PICK_RADIUS, else null.
+    RemotePlayer* pick_player(glm::vec2 at) const;
 
     // Lifecycle.
     void connect_now();
@@ -202,6 +230,7 @@ class NetWorld : public eng::Node {
     std::map<std::string, eng::Json> _cp, _ce, _cl;
     std::map<std::string, double> _dead; // monster id -> time of its death message
     bool _pets_synced = false;
+    std::map<std::string, double> _skill_sound_at; // "caster|skill" -> millisecond tick of its last sound
 
     // Every server message enters here.
     void on_received(std::int64_t op, const eng::Json& data);
@@ -210,6 +239,7 @@ class NetWorld : public eng::Node {
 
     void _enter_tree() override;
     void _process(double delta) override;
+    void _unhandled_input(eng::InputEvent& event) override;
 
   private:
     static double now();
@@ -245,6 +275,8 @@ class NetWorld : public eng::Node {
     void on_trade(const eng::Json& d);
     void on_skill_fx(const eng::Json& d);
     void on_pet_fx(const eng::Json& d);
+    Enemy* live_enemy(const std::string& id) const;
+    bool skill_sound_due(const std::string& caster, const std::string& skill);
     void on_message(const eng::Json& d);
     void on_level(const eng::Json& d);
     void on_pet_roster(const eng::Json& d);

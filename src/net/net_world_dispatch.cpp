@@ -157,23 +157,6 @@ void NetWorld::on_received(std::int64_t op, const eng::Json& d) {
     }
 }
 
-// ---- hooks of the combat events and the hero record ----
-
-void NetWorld::on_hit(const eng::Json& /*d*/) {}
-
-void NetWorld::on_enemy_died(const eng::Json& d) {
-    // A snapshot that still lists the monster must not bring it back.
-    const std::string id = ServerRecords::id(d, "e");
-    if (!id.empty()) _dead[id] = now();
-}
-
-void NetWorld::on_player_hit(const eng::Json& /*d*/) {}
-void NetWorld::on_enemy_shot(const eng::Json& /*d*/) {}
-void NetWorld::on_hero_record(const eng::Json& /*d*/) {}
-void NetWorld::on_trade(const eng::Json& /*d*/) {}
-void NetWorld::on_skill_fx(const eng::Json& /*d*/) {}
-void NetWorld::on_pet_fx(const eng::Json& /*d*/) {}
-
 // ---- helpers ----
 
 Hero* NetWorld::hero_node() const {

@@ -12,11 +12,14 @@ class MountController : public eng::Node {
 
     eng::Json state = eng::Json::object();
     int updates = 0;
+    int combats = 0;
 
     void on_mounts(const eng::Json& record) {
         state = record.is_object() ? record : eng::Json::object();
         ++updates;
     }
+    // The own hero took part in a fight.
+    void on_combat() { ++combats; }
 };
 
 } // namespace tol

@@ -13,7 +13,15 @@ void Quests::on_quest(const eng::Json& record) {
 }
 
 void Quests::on_level(const eng::Json& record) {
-    level = eng::jint(record, "l", level);
+    take_progress(record, "l");
+}
+
+void Quests::on_state(const eng::Json& record) {
+    take_progress(record, "lvl");
+}
+
+void Quests::take_progress(const eng::Json& record, const char* level_key) {
+    level = eng::jint(record, level_key, level);
     xp = eng::jint(record, "xp", xp);
     xp_need = std::max<std::int64_t>(1, eng::jint(record, "xpn", xp_need));
     // The portal gate reads the level online.

@@ -23,6 +23,11 @@ class Quests : public eng::Node {
 
     void on_quest(const eng::Json& record);
     void on_level(const eng::Json& record);
+    // The level and experience of a hero record.
+    void on_state(const eng::Json& record);
+
+  private:
+    void take_progress(const eng::Json& record, const char* level_key);
 };
 
 } // namespace tol

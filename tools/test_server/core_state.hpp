@@ -40,6 +40,7 @@ struct MobState {
     Monster mob;
     double home_x = 0, home_y = 0; // the wander centre
     double to_x = 0, to_y = 0;     // the wander goal
+    double strike_t = 0;           // s until it may strike again
 };
 
 // The monsters and loot of one zone match.

@@ -12,10 +12,6 @@ using eng::Json;
 
 namespace {
 
-std::string message(const std::string& match, std::int64_t op, const Json& data) {
-    return eng::json_dump(Json{{"msg", {{"match", match}, {"op", op}, {"data", eng::json_dump(data)}}}});
-}
-
 std::string hero_name(const Account& a) {
     return a.hero ? a.hero_name : a.username;
 }
@@ -83,7 +79,7 @@ void send_snapshot(Core::State& s, Transport& t, std::uint64_t viewer) {
     if (!gp.empty()) snap["gp"] = gp;
     if (!ge.empty()) snap["ge"] = ge;
     if (!gl.empty()) snap["gl"] = gl;
-    t.send(viewer, message(v.match, 101, snap));
+    t.send(viewer, match_message(v.match, 101, snap));
 }
 
 } // namespace
@@ -119,6 +115,7 @@ void Core::start_ticking() {
     if (st->opts.snapshot_hz <= 0) return;
     st->after(1.0 / st->opts.snapshot_hz, [this] {
         wander(1.0 / st->opts.snapshot_hz);
+        monster_strikes(1.0 / st->opts.snapshot_hz);
         snapshot_round();
         start_ticking();
     });
@@ -136,6 +133,10 @@ void Core::on_match_data(std::uint64_t conn, std::int64_t op, const std::string&
         c.y = eng::jnum(d, "y", c.y);
         c.f = eng::jint(d, "f", c.f) < 0 ? -1 : 1;
         c.m = eng::jint(d, "m", c.m) == 1 ? 1 : 0;
+    } else if (op == 2) {
+        on_attack(conn, d);
+    } else if (op == 3) {
+        on_skill(conn, d);
     } else if (op == 4) {
         on_pickup(conn, eng::jstr(d, "id"));
     } else if (op == 6) {
@@ -159,7 +160,7 @@ void Core::game_op(std::uint64_t conn, std::int64_t op, const Json& d) {
     if (!transport) return;
     for (auto& [o, data] : out) {
         if (o != 105) {
-            transport->send(conn, message(c.match, o, data));
+            transport->send(conn, match_message(c.match, o, data));
             continue;
         }
         resend_hero(c.uid);
@@ -171,7 +172,8 @@ void Core::resend_hero(const std::string& uid) {
     if (!transport || !s.opts.world) return;
     for (auto& [id, other] : s.conns)
         if (other.uid == uid && !other.match.empty())
-            transport->send(id, message(other.match, 105, hero_record(s.game, s.accounts[uid], other.look)));
+            transport->send(
+                id, match_message(other.match, 105, hero_record(s.game, s.accounts[uid], other.look)));
 }
 
 void Core::drop_connections() {
@@ -180,7 +182,7 @@ void Core::drop_connections() {
 }
 
 std::string Core::hero_record_of(const Conn& c) {
-    return message(c.match, 105, hero_record(st->game, st->accounts[c.uid], c.look));
+    return match_message(c.match, 105, hero_record(st->game, st->accounts[c.uid], c.look));
 }
 
 } // namespace tsrv

@@ -1,7 +1,7 @@
 // tol_test_server: the local game test server as a program, for manual
 // two-client runs and end-to-end tests. Listens on 127.0.0.1 only.
 //   tol_test_server --key=<server key> [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log]
-//                   [--monsters=N] [--loot=N]
+//                   [--monsters=N] [--loot=N] [--no-strikes]
 //                   [--reports=take|too-large|bad-json|bad-type|unavailable]
 //                   [--scenario=FILE]   (answers of the windows' calls; its "listings"
 //                                        [{"seller", "item", "price"}] open on the market)
@@ -58,6 +58,7 @@ int run_hostile(const std::string& scenario, std::uint16_t port) {
 
 int main(int argc, char** argv) {
     tsrv::Options o;
+    o.strikes = true;
     if (const char* k = std::getenv("TOL_SERVER_KEY")) o.key = k;
     bool echo = false;
     tsrv::ReportMode reports = tsrv::ReportMode::take;
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
         else if (auto v5 = val("--hostile=")) hostile = v5;
         else if (auto v7 = val("--scenario=")) scenario = v7;
         else if (auto vm = val("--monsters=")) o.monsters = std::max(0, std::atoi(vm));
+        else if (a == "--no-strikes")
+            o.strikes = false;
         else if (auto vl = val("--loot=")) o.loot = std::max(0, std::atoi(vl));
         else if (a == "--echo") echo = true;
         else if (auto v6 = val("--reports=")) {
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: %s --key=KEY [--port=N] [--cert=PEM --keyfile=PEM] [--echo] [--log] "
-                         "[--reports=MODE] [--scenario=FILE] [--monsters=N] [--loot=N]\n"
+                         "[--reports=MODE] [--scenario=FILE] [--monsters=N] [--loot=N] [--no-strikes]\n"
                          "       %s --hostile=SCENARIO|list [--port=N]\n",
                          argv[0], argv[0]);
             return 2;

@@ -31,6 +31,8 @@ struct Options {
     // 400 px of the arrival point, loot within 30 px of it.
     int monsters = 0;
     int loot = 0;
+    // Monsters within reach of a hero strike it.
+    bool strikes = false;
     std::uint32_t seed = 1;
     // One line per event ("enter", "recv", "rpc"), called on the server thread.
     std::function<void(const std::string&)> log;

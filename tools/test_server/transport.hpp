@@ -73,6 +73,12 @@ public:
     void spawn_zone(const std::string& match);
     void wander(double dt);
     void on_pickup(std::uint64_t conn, const std::string& id);
+    // Fights (core_combat.cpp).
+    void on_attack(std::uint64_t conn, const eng::Json& d);
+    void on_skill(std::uint64_t conn, const eng::Json& d);
+    void monster_strikes(double dt);
+    // A match message to every connection in the match but `except`.
+    void to_match(const std::string& match, std::int64_t op, const eng::Json& data, std::uint64_t except = 0);
     std::string hero_record_of(const Conn& c);
     // The default submit_report (core_reports.cpp).
     Reply submit_report(const Call& call);

@@ -3,7 +3,9 @@
 // server receives attacks on its monster ids and pick-ups of its loot ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -18,9 +20,10 @@ namespace {
 using eng::test::LoggedServer;
 
 // The ids of the "spawn <what> <id> <x> <y>" lines.
-std::set<std::string> spawned(const std::string& log, const std::string& what) {
+// The ids of the lines "<prefix> <id> <x> <y>".
+std::set<std::string> placed(const std::string& log, const std::string& prefix) {
     std::set<std::string> out;
-    const std::regex re("spawn " + what + R"( (\S+) -?\d+ -?\d+)");
+    const std::regex re(prefix + R"( (\S+) -?\d+ -?\d+)");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), re); it != std::sregex_iterator(); ++it)
         out.insert((*it)[1]);
     return out;
@@ -56,9 +59,12 @@ TEST(HuntOnlineRun, AutoHuntLocksServerMonstersAndPicksUpLoot) {
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_TRUE(fs::exists(shot));
 
-    const std::set<std::string> mobs = spawned(log, "monster"), drops = spawned(log, "loot");
+    const std::set<std::string> mobs = placed(log, "spawn monster");
+    std::set<std::string> drops = placed(log, "spawn loot");
     ASSERT_EQ(mobs.size(), 6u) << log;
     ASSERT_EQ(drops.size(), 3u) << log;
+    // What the killed monsters dropped may be picked up too.
+    drops.merge(placed(log, "drop"));
 
     const std::regex line(R"(HUNT on=(true|false) pos=\((-?\d+), (-?\d+)\) target=(\S+))");
     int locked = 0;
@@ -75,6 +81,18 @@ TEST(HuntOnlineRun, AutoHuntLocksServerMonstersAndPicksUpLoot) {
     for (const std::string& id : picked)
         EXPECT_TRUE(drops.contains(id)) << id;
     EXPECT_NE(log.find("pickup "), std::string::npos) << log;
+
+    // The server's monsters die by the hunter's hits, and what they drop is picked up.
+    const std::regex kill(R"(kill (\S+) (\S+))");
+    std::map<std::string, int> kills; // by killer
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kill); it != std::sregex_iterator(); ++it)
+        ++kills[(*it)[2]];
+    ASSERT_EQ(kills.size(), 1u) << log;
+    EXPECT_GE(kills.begin()->second, 2) << log;
+    const std::set<std::string> dropped = placed(log, "drop");
+    EXPECT_TRUE(std::any_of(picked.begin(), picked.end(), [&](const std::string& id) {
+        return dropped.contains(id);
+    })) << log;
     fs::remove_all(dir);
 }
 

@@ -197,13 +197,11 @@ TEST_F(Snapshot, MonstersLeavingDieNearAndVanishFar) {
 TEST_F(Snapshot, ADeadMonsterStaysDeadForFiveSeconds) {
     online();
     snap({{"e", {{"m1", {{"x", 10}, {"y", 0}}}}}}, true);
-    net->received.emit(103, Json{{"e", "m1"}, {"by", "u-me"}});
     Enemy* old = world->enemies["m1"].get();
-    old->die(); // what the death handler does to the puppet
+    net->received.emit(103, Json{{"e", "m1"}, {"by", "u-me"}});
+    EXPECT_TRUE(old->dead);
     snap({{"e", {{"m1", {{"x", 10}, {"y", 0}}}}}}, true);
-    EXPECT_EQ(world->enemies["m1"].get(), old); // still the dying one, not a new puppet
-    snap({{"ge", {"m1"}}});
-    EXPECT_TRUE(world->enemies.empty());
+    EXPECT_TRUE(world->enemies.empty()); // no new puppet for the dying one
     seconds(4.0);
     snap({{"e", {{"m1", {{"x", 10}, {"y", 0}}}}}}, true);
     EXPECT_TRUE(world->enemies.empty());
