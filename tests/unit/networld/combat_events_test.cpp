@@ -104,14 +104,16 @@ TEST_F(CombatEvents, HitsOnMonstersShakeOnlyForTheOwnCrit) {
 TEST_F(CombatEvents, HitsOnMissingOrDeadMonstersShowNothing) {
     tol::Enemy* m2 = enemy("m2");
     ASSERT_TRUE(m2);
+    // The dead puppet may sink and free itself while things calm down.
+    eng::Handle<tol::Enemy> dead(m2);
     recv(103, {{"e", "m2"}, {"by", "u-b"}});
     calm();
-    const double hp = m2->hp;
+    const double hp = dead.get() ? dead.get()->hp : 0.0;
     recv(102, {{"e", "m2"}, {"by", "u-me"}, {"c", true}, {"d", 30}});
     recv(102, {{"e", "m-none"}, {"by", "u-me"}, {"c", true}, {"d", 30}});
     EXPECT_EQ(fx->shake_amount(), 0.0f);
     EXPECT_EQ(fx->hitstop_end(), 0u);
-    EXPECT_EQ(m2->hp, hp);
+    if (tol::Enemy* still = dead.get()) EXPECT_EQ(still->hp, hp);
 }
 
 TEST_F(CombatEvents, DeathsCountOnlyTheOwnKills) {
