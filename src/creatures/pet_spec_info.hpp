@@ -10,7 +10,7 @@ struct PetSpecInfo {
     std::string id;
     std::string name;
     eng::Color color = eng::Color::white();
-    std::string text; // the spec's description with its numbers filled in
+    std::string text; // the specialisation's description with its numbers filled in
     std::string pct;  // "+30 %"
 };
 

@@ -126,7 +126,7 @@ TEST(Vfx3DParticles, CountsAndDensity) {
 }
 
 TEST(Vfx3DParticles, PresetsAndColours) {
-    // An unknown preset is "sparks" with the spec's keys over it.
+    // An unknown preset is "sparks" with the layer's own keys over it.
     auto fx = effect();
     fx->_parts({{"preset", "nope"}, {"n", 1}});
     fx->_parts({{"preset", "nope"}, {"tex", "glow"}, {"n", 1}});
@@ -169,7 +169,7 @@ TEST(Vfx3DParticles, PresetsAndColours) {
     plain->_parts({{"n", 3}, {"two", 0.0}, {"c1", "white"}});
     step(*plain, 0.05);
     EXPECT_EQ(glm::vec3(emitter(*plain, 1)->instance_color(0)), glm::vec3(1));
-    // The look chooses the preset when the spec names none.
+    // The look chooses the preset when the layer names none.
     auto looked = effect();
     looked->look = {{"parts", "snow"}};
     looked->_parts_look({{"n", 1}});
