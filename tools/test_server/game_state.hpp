@@ -48,6 +48,8 @@ struct GameState {
     bool settle_now = false;
     std::set<std::int64_t> held_ops;
     eng::Json scenario = eng::Json::object();
+    std::map<std::string, eng::Json> pets; // pet rosters by uid
+    eng::Json pet_table;                   // read on first use
     std::uint64_t seed = 12345;
 };
 
@@ -63,6 +65,13 @@ bool hero_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d
 // Ops 40 and 44 answered with op 130; true when the op was one of them.
 bool market_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d, double now,
                std::vector<std::pair<std::int64_t, eng::Json>>& out);
+// The pet roster of an account, made on first use from the scenario's
+// "pets"; the look's pet token of its summoned pet ("" for none).
+eng::Json& pet_roster(GameState& g, const Account& a);
+std::string pet_token(GameState& g, const Account& a);
+// Ops 25 to 28 answered with op 119 (after op 106 for a refusal); true when the op was one of them.
+bool pet_op(GameState& g, const Account& a, const std::string& map, std::int64_t op, const eng::Json& d,
+            std::vector<std::pair<std::int64_t, eng::Json>>& out);
 // The windows' socket calls answered from the scenario; none for other ids.
 std::optional<Reply> window_call(GameState& g, const Call& c);
 // The market's public rules.
