@@ -47,9 +47,17 @@ struct PetScene {
         window = dynamic_cast<tol::PetWindow*>(game->hud->ui->get_window_node("pets"));
     }
     ~PetScene() { tol::Launch::set_user_args({}); }
+    // One frame: processing, layout and the canvas batch.
+    void frame() {
+        driver.step(1);
+        batcher.build(driver.root(), {1280, 720}, drawn);
+        benchmark::DoNotOptimize(drawn);
+    }
     eng::HeadlessDriver driver;
     tol::Game* game = nullptr;
     tol::PetWindow* window = nullptr;
+    eng::CanvasBatcher batcher;
+    eng::CanvasFrame drawn;
 };
 
 void BM_PetSignature(benchmark::State& state) {
@@ -62,13 +70,9 @@ BENCHMARK(BM_PetSignature)->Unit(benchmark::kMicrosecond);
 
 void BM_PetRosterRedraw60(benchmark::State& state) {
     PetScene s;
-    eng::CanvasBatcher batcher;
-    eng::CanvasFrame frame;
     for (auto _ : state) {
         s.window->refresh();
-        s.driver.step(1);
-        batcher.build(s.driver.root(), {1280, 720}, frame);
-        benchmark::DoNotOptimize(frame);
+        s.frame();
     }
     state.counters["redraws"] = double(s.window->redraws);
 }
@@ -76,13 +80,8 @@ BENCHMARK(BM_PetRosterRedraw60)->Unit(benchmark::kMillisecond);
 
 void BM_PetSceneFrame(benchmark::State& state) {
     PetScene s;
-    eng::CanvasBatcher batcher;
-    eng::CanvasFrame frame;
-    for (auto _ : state) {
-        s.driver.step(1);
-        batcher.build(s.driver.root(), {1280, 720}, frame);
-        benchmark::DoNotOptimize(frame);
-    }
+    for (auto _ : state)
+        s.frame();
 }
 BENCHMARK(BM_PetSceneFrame)->Unit(benchmark::kMillisecond);
 

@@ -127,6 +127,7 @@ void PetWindow::details_tab(const PetRoster& r, const PetEntry& e) {
     eng::BoxContainer* info = scroll_list(right.get(), 2);
 
     auto name_row = UITheme::hbox(6);
+    eng::LineEdit* focus = nullptr;
     if (renaming) {
         auto field = std::make_unique<eng::LineEdit>();
         field->set_max_length(16);
@@ -140,7 +141,7 @@ void PetWindow::details_tab(const PetRoster& r, const PetEntry& e) {
         auto ok = UITheme::button("OK", "GoodButton", {40.0f, 24.0f});
         ok->pressed.connect(this, [this, raw, id = e.id] { finish_rename(id, raw->text()); });
         name_row->add_child(std::move(ok));
-        raw->grab_focus();
+        focus = raw;
     } else {
         auto title_l = UITheme::label(PetRules::shown_name(e, sp), "", UITheme::FS_TITLE, rar);
         title_l->set_size_flags_horizontal(eng::SIZE_EXPAND_FILL);
@@ -204,6 +205,7 @@ void PetWindow::details_tab(const PetRoster& r, const PetEntry& e) {
     detail_actions(right.get(), r, e, sp);
     row->add_child(std::move(right));
     _page->add_child(std::move(row));
+    if (focus) focus->grab_focus();
 }
 
 void PetWindow::skill_lines(eng::BoxContainer* to, const PetEntry& e) {

@@ -16,6 +16,7 @@
 #include "scene/hero.hpp"
 #include "ui/ui_manager.hpp"
 #include "unit/offline/offline_fixture.hpp"
+#include "unit/windows/window_scene.hpp"
 #include "windows/pet_card.hpp"
 #include "windows/windows.hpp"
 #include "world/world3d_view.hpp"
@@ -25,16 +26,9 @@ using tol::Game;
 using tol::Launch;
 using tol::NetWorld;
 using tol::PetWindow;
+using tol::testing::find_button;
 
 namespace {
-
-eng::Button* find_button(eng::Node* n, const std::string& text) {
-    for (eng::Node* c : n->get_children()) {
-        if (auto* b = dynamic_cast<eng::Button*>(c); b && b->text() == text) return b;
-        if (eng::Button* b = find_button(c, text)) return b;
-    }
-    return nullptr;
-}
 
 tol::PetCard* find_card(eng::Node* n, const std::string& id) {
     for (eng::Node* c : n->get_children()) {
