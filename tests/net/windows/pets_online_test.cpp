@@ -172,4 +172,16 @@ TEST_F(PetsOnline, APurchaseAtTheAsterraPetKeeper) {
     ASSERT_TRUE(run_until([&] { return game->credits == 200; }));
 }
 
+TEST_F(PetsOnline, ARefusedRequestSaysWhyAndChangesNothing) {
+    maps.add("alpha", R"({"size": [600, 600]})");
+    join("alpha");
+    world->pet_summon("t");
+    ASSERT_TRUE(answered());
+    world->pet_cmd({{"salvage", "t"}});
+    ASSERT_TRUE(answered());
+    EXPECT_NE(pet("t"), nullptr);
+    EXPECT_EQ(eng::jint(world->pet_roster, "cores"), 15);
+    EXPECT_EQ(game->hud->msg->text(), "Summoned pets cannot be salvaged");
+}
+
 } // namespace
