@@ -16,6 +16,7 @@
 #include "engine/net/net.hpp"
 #include "net/account.hpp"
 #include "scene/launch.hpp"
+#include "support/live_rounds.hpp"
 #include "support/online_state.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/test_server/test_server.hpp"
@@ -54,6 +55,10 @@ class OnlineNetTest : public ::testing::Test {
             last = now;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // run_until at the real clock's pace with a snapshot round every 0.1 s.
+    bool live_until(const std::function<bool()>& done, double max_seconds = 6.0) {
+        return run_until(eng::test::with_live_rounds(server, done), max_seconds);
     }
     // One frame of the tree under test.
     virtual void frame(double dt) { tree.frame(dt); }
