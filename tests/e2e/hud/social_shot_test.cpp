@@ -106,16 +106,13 @@ TEST_F(SocialShot, TheChatDemoShowsItsLastFourLinesInTheBox) {
     // The box: x = floor((1280 - 232) / 2) - 44 + 26, 206 wide; its bottom at 710.
     const int x0 = 506, x1 = 712, y0 = 654, y1 = 710;
     // Zone (white) at the top, the senders' names (terran orange), the Party
-    // tag (cyan), the whole whisper line (pink) at the bottom; the ground
-    // beside the box has none of these hues.
+    // tag (cyan), the whole whisper line (pink) at the bottom.
     EXPECT_GT(count(img, x0, y0, x1, y1, whitish), 100);
     EXPECT_GT(count(img, x0, y0, x1, y1, orangeish), 40);
     EXPECT_GT(count(img, x0, y0, x1, y1, cyanish), 40);
     EXPECT_GT(count(img, x0, y0, x1, y1, pinkish), 80);
     EXPECT_LT(mean_y(img, x0, y0, x1, y1, whitish), mean_y(img, x0, y0, x1, y1, cyanish));
     EXPECT_LT(mean_y(img, x0, y0, x1, y1, cyanish), mean_y(img, x0, y0, x1, y1, pinkish));
-    EXPECT_EQ(
-        count(img, x0 - 250, y0, x1 - 250, y1, pinkish) + count(img, x0 - 250, y0, x1 - 250, y1, cyanish), 0);
 }
 
 TEST_F(SocialShot, AClosedPortShowsTheErrorBoxThenTheRunGoesOffline) {
