@@ -62,18 +62,20 @@ std::string map_of(const std::string& match) {
 
 class Social {
   public:
-    Social(Core& core, std::uint64_t conn) : core(core), s(*core.st), conn(conn), me(s.conns[conn]) {}
+    Social(Core& core, std::uint64_t conn) : core(core), s(*core.st), conn(conn), me(&s.conns[conn]) {}
+    // Without a connection of its own: only party records go out.
+    explicit Social(Core& core) : core(core), s(*core.st) {}
 
     void chat(const Json& d) {
         const std::string ch = eng::jstr(d, "c"), text = eng::jstr(d, "t");
         if (text.empty()) return;
-        Json line{{"c", ch}, {"n", name_of(s, me.uid)}, {"u", me.uid}, {"r", race_of(s, me)}, {"t", text}};
+        Json line{{"c", ch}, {"n", name_of(s, me->uid)}, {"u", me->uid}, {"r", race_of(s, *me)}, {"t", text}};
         if (ch == "z" || ch == "f") {
-            const std::string race = race_of(s, me);
+            const std::string race = race_of(s, *me);
             for (auto& [id, c] : s.conns)
-                if (c.match == me.match && (ch == "z" || race_of(s, c) == race)) send(id, OP_CHAT, line);
+                if (c.match == me->match && (ch == "z" || race_of(s, c) == race)) send(id, OP_CHAT, line);
         } else if (ch == "p") {
-            const Party* p = party_of(me.uid);
+            const Party* p = party_of(me->uid);
             if (!p) return refuse("You are not in a party");
             for (const std::string& u : p->members)
                 if (std::uint64_t c = live_conn(s, u)) send(c, OP_CHAT, line);
@@ -91,24 +93,24 @@ class Social {
         const std::string by_uid = eng::jstr(d, "to");
         const std::string to = by_uid.empty() ? uid_named(s, eng::jstr(d, "name")) : by_uid;
         const std::string shown = by_uid.empty() ? eng::trim(eng::jstr(d, "name")) : name_of(s, by_uid);
-        if (to == me.uid) return refuse("You cannot invite yourself");
+        if (to == me->uid) return refuse("You cannot invite yourself");
         if (to.empty() || !live_conn(s, to)) return refuse(shown + " is not online");
         if (party_of(to)) return refuse(name_of(s, to) + " is already in a party");
-        s.social.invites[to] = me.uid;
-        send(live_conn(s, to), OP_PARTY_INVITED, Json{{"from", me.uid}, {"n", name_of(s, me.uid)}});
+        s.social.invites[to] = me->uid;
+        send(live_conn(s, to), OP_PARTY_INVITED, Json{{"from", me->uid}, {"n", name_of(s, me->uid)}});
     }
 
     void respond(const Json& d) {
-        auto it = s.social.invites.find(me.uid);
+        auto it = s.social.invites.find(me->uid);
         if (it == s.social.invites.end()) return;
         const std::string from = it->second;
         s.social.invites.erase(it);
         if (!eng::jbool(d, "ok")) {
             if (std::uint64_t c = live_conn(s, from))
-                send(c, OP_MESSAGE, Json{{"t", name_of(s, me.uid) + " declined the invitation"}});
+                send(c, OP_MESSAGE, Json{{"t", name_of(s, me->uid) + " declined the invitation"}});
             return;
         }
-        if (party_of(me.uid)) return refuse("You are already in a party");
+        if (party_of(me->uid)) return refuse("You are already in a party");
         Party* p = party_of(from);
         if (!p) {
             const std::string id = "party" + std::to_string(s.social.next_party++);
@@ -116,8 +118,8 @@ class Social {
             *p = Party{id, from, {from}};
             s.social.party_of[from] = id;
         }
-        p->members.push_back(me.uid);
-        s.social.party_of[me.uid] = p->id;
+        p->members.push_back(me->uid);
+        s.social.party_of[me->uid] = p->id;
         send_party(*p);
     }
 
@@ -138,17 +140,17 @@ class Social {
 
     void kick(const Json& d) {
         const std::string u = eng::jstr(d, "u");
-        Party* p = party_of(me.uid);
-        if (!p || p->leader != me.uid) return refuse("Only the party leader can do that");
-        if (u == me.uid || std::find(p->members.begin(), p->members.end(), u) == p->members.end())
+        Party* p = party_of(me->uid);
+        if (!p || p->leader != me->uid) return refuse("Only the party leader can do that");
+        if (u == me->uid || std::find(p->members.begin(), p->members.end(), u) == p->members.end())
             return refuse("That hero is not in your party");
         leave(u);
     }
 
     void lead(const Json& d) {
         const std::string u = eng::jstr(d, "u");
-        Party* p = party_of(me.uid);
-        if (!p || p->leader != me.uid) return refuse("Only the party leader can do that");
+        Party* p = party_of(me->uid);
+        if (!p || p->leader != me->uid) return refuse("Only the party leader can do that");
         if (std::find(p->members.begin(), p->members.end(), u) == p->members.end())
             return refuse("That hero is not in your party");
         p->leader = u;
@@ -157,7 +159,7 @@ class Social {
 
     // False for a report, which is not a block list's business.
     bool moderate(const Json& d) {
-        std::vector<std::string>& list = s.social.blocks[me.uid];
+        std::vector<std::string>& list = s.social.blocks[me->uid];
         if (eng::jbool(d, "list")) return send_blocks(list, "", true), true;
         if (eng::jget(d, "block").is_object()) {
             const Json& b = d["block"];
@@ -165,7 +167,7 @@ class Social {
             if (u.empty()) u = uid_named(s, eng::jstr(b, "name"));
             if (u.empty() || !s.accounts.count(u))
                 return send_blocks(list, "No hero named " + eng::trim(eng::jstr(b, "name")), false), true;
-            if (u == me.uid) return send_blocks(list, "You cannot block yourself", false), true;
+            if (u == me->uid) return send_blocks(list, "You cannot block yourself", false), true;
             if (std::find(list.begin(), list.end(), u) == list.end()) list.push_back(u);
             return send_blocks(list, "Blocked " + name_of(s, u), true), true;
         }
@@ -218,8 +220,8 @@ class Social {
 
     Core& core;
     Core::State& s;
-    std::uint64_t conn;
-    Conn& me;
+    std::uint64_t conn = 0;
+    Conn* me = nullptr;
 };
 
 } // namespace
@@ -250,6 +252,11 @@ bool Core::social_op(std::uint64_t conn, std::int64_t op, const Json& d) {
     default:
         return false;
     }
+}
+
+void Core::social_left(const std::string& uid) {
+    Social social(*this);
+    if (const Party* p = social.party_of(uid)) social.send_party(*p);
 }
 
 void Core::social_joined(std::uint64_t conn) {

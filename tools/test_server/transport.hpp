@@ -95,6 +95,8 @@ public:
     // After a zone join: the party's record again to every member, since the
     // joiner's map and presence changed.
     void social_joined(std::uint64_t conn);
+    // After a connection closed: the members still in play see the user offline.
+    void social_left(const std::string& uid);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);

@@ -1,7 +1,7 @@
 // The test server's chat relay, parties and block lists seen by three
 // connections in one zone: who gets a line on each channel, a whisper's echo,
-// refusals as server messages, a party made, handed on, kicked and left, and
-// a block list kept by name and user id.
+// refusals as server messages, a party made, handed on, kicked and left, a
+// member gone offline, and a block list kept by name and user id.
 #include "fixture.hpp"
 
 #include "net/net_client.hpp"
@@ -165,6 +165,15 @@ TEST_F(SocialTestServer, APartyIsMadeHandedOnKickedAndLeft) {
     }
     say(bo, 17, {{"c", "p"}, {"t", "hello?"}});
     EXPECT_EQ(refusal(bo), "You are not in a party");
+
+    // A member whose connection closes stays in the party, shown offline.
+    say(ava, 18, {{"to", bo.uid()}});
+    say(bo, 19, {{"ok", true}});
+    ava.got.clear();
+    server.close_socket(bo.uid());
+    ASSERT_TRUE(run_until([&] { return !of(ava, 115).empty(); }));
+    EXPECT_EQ(of(ava, 115)[0]["members"][1],
+              (eng::Json{{"u", bo.uid()}, {"n", "Bo"}, {"m", ""}, {"on", false}}));
 }
 
 TEST_F(SocialTestServer, TheBlockListIsKeptByNameAndUserId) {
