@@ -7,7 +7,6 @@
 #include "net/net_client.hpp"
 
 using namespace onlinenet;
-using tol::NetClient;
 
 namespace {
 
@@ -17,22 +16,12 @@ class SocialTestServer : public OnlineNetTest {
         opts.snapshot_hz = 0;
         OnlineNetTest::SetUp();
     }
-    struct Peer {
-        NetClient* net = nullptr;
-        std::vector<std::pair<std::int64_t, eng::Json>> got;
-        std::string uid() const { return net->user_id; }
-    };
     void join(Peer& p, const std::string& name, const std::string& race) {
-        p.net = tree.root()->add_child(std::make_unique<NetClient>());
-        p.net->device_login = true;
-        p.net->map_id = "alpha";
-        Peer* pp = &p;
-        p.net->received.connect([pp](std::int64_t op, const eng::Json& d) { pp->got.push_back({op, d}); });
-        p.net->start(name);
-        ASSERT_TRUE(run_until([&] { return p.net->is_online && p.got.size() >= 2; })) << name;
+        OnlineNetTest::join(p, name);
         p.net->send(6, {{"race", race}});
         ASSERT_TRUE(run_until([&] { return p.got.size() >= 3; })); // the hero record of the new look
     }
+    static std::string uid(const Peer& p) { return p.net->user_id; }
     void join_three() {
         join(ava, "Ava", "terran");
         join(bo, "Bo", "zyra");
@@ -84,7 +73,7 @@ TEST_F(SocialTestServer, ChatGoesToTheReceiversOfItsChannel) {
     for (Peer* p : {&ava, &bo, &mira})
         EXPECT_EQ(texts(*p), Lines{"Ava>:hello"});
     const eng::Json line = of(bo, 114).front();
-    EXPECT_EQ(eng::jstr(line, "u"), ava.uid());
+    EXPECT_EQ(eng::jstr(line, "u"), uid(ava));
     EXPECT_EQ(eng::jstr(line, "r"), "terran");
     EXPECT_FALSE(eng::jhas(line, "to"));
 
@@ -115,31 +104,31 @@ TEST_F(SocialTestServer, APartyIsMadeHandedOnKickedAndLeft) {
     join_three();
     say(ava, 18, {{"name", "MIRA"}});
     ASSERT_EQ(of(mira, 116).size(), 1u);
-    EXPECT_EQ(of(mira, 116)[0], (eng::Json{{"from", ava.uid()}, {"n", "Ava"}}));
+    EXPECT_EQ(of(mira, 116)[0], (eng::Json{{"from", uid(ava)}, {"n", "Ava"}}));
     say(mira, 19, {{"ok", true}});
     for (Peer* p : {&ava, &mira}) {
         ASSERT_EQ(of(*p, 115).size(), 1u);
         const eng::Json party = of(*p, 115)[0];
         EXPECT_FALSE(eng::jstr(party, "id").empty());
-        EXPECT_EQ(eng::jstr(party, "leader"), ava.uid());
+        EXPECT_EQ(eng::jstr(party, "leader"), uid(ava));
         EXPECT_EQ(names(party), (Lines{"Ava", "Mira"}));
         EXPECT_EQ(party["members"][1],
-                  (eng::Json{{"u", mira.uid()}, {"n", "Mira"}, {"m", "alpha"}, {"on", true}}));
+                  (eng::Json{{"u", uid(mira)}, {"n", "Mira"}, {"m", "alpha"}, {"on", true}}));
     }
 
     // Refusals: a member is invited again, oneself, an answer never asked for.
-    say(bo, 18, {{"to", mira.uid()}});
+    say(bo, 18, {{"to", uid(mira)}});
     EXPECT_EQ(refusal(bo), "Mira is already in a party");
-    say(ava, 18, {{"to", ava.uid()}});
+    say(ava, 18, {{"to", uid(ava)}});
     EXPECT_EQ(refusal(ava), "You cannot invite yourself");
     say(bo, 19, {{"ok", true}});
     EXPECT_TRUE(of(bo, 115).empty());
 
     // A declined invitation tells the inviter; an accepted one adds the third.
-    say(ava, 18, {{"to", bo.uid()}});
+    say(ava, 18, {{"to", uid(bo)}});
     say(bo, 19, {{"ok", false}});
     EXPECT_EQ(eng::jstr(of(ava, 106).at(0), "t"), "Bo declined the invitation");
-    say(ava, 18, {{"to", bo.uid()}});
+    say(ava, 18, {{"to", uid(bo)}});
     say(bo, 19, {{"ok", true}});
     EXPECT_EQ(names(of(mira, 115).at(0)), (Lines{"Ava", "Mira", "Bo"}));
 
@@ -149,11 +138,11 @@ TEST_F(SocialTestServer, APartyIsMadeHandedOnKickedAndLeft) {
         EXPECT_EQ(texts(*p), Lines{"Bo>:pull"});
 
     // Only the leader hands on the lead or kicks.
-    say(mira, 21, {{"u", bo.uid()}});
+    say(mira, 21, {{"u", uid(bo)}});
     EXPECT_EQ(refusal(mira), "Only the party leader can do that");
-    say(ava, 22, {{"u", mira.uid()}});
-    EXPECT_EQ(eng::jstr(of(bo, 115).at(0), "leader"), mira.uid());
-    say(mira, 21, {{"u", ava.uid()}});
+    say(ava, 22, {{"u", uid(mira)}});
+    EXPECT_EQ(eng::jstr(of(bo, 115).at(0), "leader"), uid(mira));
+    say(mira, 21, {{"u", uid(ava)}});
     EXPECT_EQ(eng::jstr(of(ava, 115).at(0), "id"), "");
     EXPECT_EQ(names(of(bo, 115).at(0)), (Lines{"Mira", "Bo"}));
 
@@ -167,13 +156,13 @@ TEST_F(SocialTestServer, APartyIsMadeHandedOnKickedAndLeft) {
     EXPECT_EQ(refusal(bo), "You are not in a party");
 
     // A member whose connection closes stays in the party, shown offline.
-    say(ava, 18, {{"to", bo.uid()}});
+    say(ava, 18, {{"to", uid(bo)}});
     say(bo, 19, {{"ok", true}});
     ava.got.clear();
-    server.close_socket(bo.uid());
+    server.close_socket(uid(bo));
     ASSERT_TRUE(run_until([&] { return !of(ava, 115).empty(); }));
     EXPECT_EQ(of(ava, 115)[0]["members"][1],
-              (eng::Json{{"u", bo.uid()}, {"n", "Bo"}, {"m", ""}, {"on", false}}));
+              (eng::Json{{"u", uid(bo)}, {"n", "Bo"}, {"m", ""}, {"on", false}}));
 }
 
 TEST_F(SocialTestServer, TheBlockListIsKeptByNameAndUserId) {
@@ -186,16 +175,16 @@ TEST_F(SocialTestServer, TheBlockListIsKeptByNameAndUserId) {
         return std::make_pair(out, eng::jstr(m, "text") + (eng::jbool(m, "ok", true) ? "" : " (refused)"));
     };
     say(mira, 45, {{"block", {{"u", ""}, {"name", "ava"}}}});
-    EXPECT_EQ(blocks(mira), std::make_pair(Lines{"Ava=" + ava.uid()}, std::string("Blocked Ava")));
-    say(mira, 45, {{"block", {{"u", bo.uid()}, {"name", "Bo"}}}});
-    EXPECT_EQ(blocks(mira).first, (Lines{"Ava=" + ava.uid(), "Bo=" + bo.uid()}));
+    EXPECT_EQ(blocks(mira), std::make_pair(Lines{"Ava=" + uid(ava)}, std::string("Blocked Ava")));
+    say(mira, 45, {{"block", {{"u", uid(bo)}, {"name", "Bo"}}}});
+    EXPECT_EQ(blocks(mira).first, (Lines{"Ava=" + uid(ava), "Bo=" + uid(bo)}));
     say(mira, 45, {{"block", {{"u", ""}, {"name", "Nobody"}}}});
     EXPECT_EQ(blocks(mira).second, "No hero named Nobody (refused)");
-    say(mira, 45, {{"block", {{"u", mira.uid()}, {"name", "Mira"}}}});
+    say(mira, 45, {{"block", {{"u", uid(mira)}, {"name", "Mira"}}}});
     EXPECT_EQ(blocks(mira).second, "You cannot block yourself (refused)");
-    say(mira, 45, {{"unblock", ava.uid()}});
-    EXPECT_EQ(blocks(mira), std::make_pair(Lines{"Bo=" + bo.uid()}, std::string("Unblocked Ava")));
-    say(mira, 45, {{"unblock", ava.uid()}});
+    say(mira, 45, {{"unblock", uid(ava)}});
+    EXPECT_EQ(blocks(mira), std::make_pair(Lines{"Bo=" + uid(bo)}, std::string("Unblocked Ava")));
+    say(mira, 45, {{"unblock", uid(ava)}});
     EXPECT_EQ(blocks(mira).second, "That hero is not on your block list (refused)");
     // Each account has its own list.
     say(ava, 45, {{"list", true}});
