@@ -3,6 +3,7 @@
 // her and reaches Mira with the whisper sound; an invitation shows Mira's
 // popup and Join fills both party frames; once Mira blocks alice, alice's
 // lines no longer show to her, and show again after the unblock.
+#include <algorithm>
 #include <memory>
 
 #include "../online/fixture.hpp"
@@ -27,7 +28,8 @@ namespace {
 class SocialOnline : public onlinenet::OnlineNetTest {
   protected:
     // What one scene's chat box showed, each line as it reads, with the
-    // interface sound asked for just before it.
+    // interface sound asked for just before it. Kept per box, since the
+    // history and reply target are run-wide and so shared by both scenes.
     struct Seen {
         std::vector<std::string> lines, sounds;
         bool has(const std::string& line) const {
@@ -61,7 +63,7 @@ class SocialOnline : public onlinenet::OnlineNetTest {
         Game* g = first
                       ? driver.tree().root()->add_child(std::make_unique<Game>())
                       : static_cast<Game*>(driver.tree().set_current_scene(std::make_unique<Game>(), "main"));
-        first = g;
+        if (!first) first = g;
         g->hud->chat->line_added.connect([&seen](const eng::Json& line) {
             eng::RichTextLabel shown;
             shown.set_text(ChatBox::format_line(line));
