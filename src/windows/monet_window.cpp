@@ -100,6 +100,7 @@ void MonetWindow::_build(eng::BoxContainer* c) {
 }
 
 void MonetWindow::_on_opened() {
+    PremiumPanel::refit(this);
     _load();
 }
 

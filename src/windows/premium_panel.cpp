@@ -1,5 +1,6 @@
 #include "windows/premium_panel.hpp"
 
+#include "engine/core/scene_tree.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/center_container.hpp"
@@ -9,6 +10,7 @@
 #include "engine/ui/style_box_flat.hpp"
 #include "ui/ui_manager.hpp"
 #include "ui/ui_theme.hpp"
+#include "ui/ui_window.hpp"
 #include "windows/window_pieces.hpp"
 
 namespace tol {
@@ -124,6 +126,19 @@ eng::Task PremiumPanel::load(eng::Node* owner, PremiumPanel* p, bool online, eng
         p->load_done();
     }
     refresh();
+}
+
+void PremiumPanel::refit(UiWindow* w) {
+    eng::SceneTree* t = w ? w->tree() : nullptr;
+    if (!t) return;
+    t->call_deferred(w, [w] {
+        w->reset_size();
+        if (w->dragged)
+            w->clamp_to_parent();
+        else
+            w->center();
+        w->set_pivot_offset(w->size() * 0.5f);
+    });
 }
 
 void PremiumPanel::clear_page() {

@@ -25,6 +25,7 @@ class PanelContainer;
 namespace tol {
 
 class UIManager;
+class UiWindow;
 
 class PremiumPanel {
   public:
@@ -57,6 +58,11 @@ class PremiumPanel {
     static eng::Task load(eng::Node* owner, PremiumPanel* p, bool online, eng::Json* into,
                           std::function<eng::Json()> preview, std::function<eng::Future<eng::Json>()> ask,
                           std::function<void()> refresh, double wait = 0.0);
+
+    // At the end of the frame, once the rows have their widths, shrinks the
+    // window to its least size again: wrapped rows measured before that ask
+    // for far more height than they take.
+    static void refit(UiWindow* w);
 
     // Empties the page (old buttons are freed at the end of the frame).
     void clear_page();

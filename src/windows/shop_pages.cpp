@@ -218,10 +218,10 @@ void ShopWindow::_build_packs(eng::BoxContainer* /*p*/) {
 }
 
 void ShopWindow::_build_products(eng::BoxContainer* /*p*/) {
-    if (!_monet.is_object() || _monet.empty()) {
-        _monet = MonetWindow::offline_info();
-        _load_monet();
-    }
+    // The preview shows until the answer comes; the load starts once the
+    // page stands, since an answer at once redraws it.
+    const bool ask = !_monet.is_object() || _monet.empty();
+    if (ask) _monet = MonetWindow::offline_info();
     eng::BoxContainer* v = _p.scroll();
     const long long spend = MonetWindow::spendable(_monet);
     v->add_child(
@@ -283,6 +283,7 @@ void ShopWindow::_build_products(eng::BoxContainer* /*p*/) {
         wrapped("Fixed contents, no random boxes. Goods go to the Satchel (Event Shop) and into your hero "
                 "when you enter the world.",
                 UITheme::TEXT_DIM));
+    if (ask) _load_monet();
 }
 
 void ShopWindow::_growth_rows(eng::BoxContainer* v) {

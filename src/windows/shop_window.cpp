@@ -161,6 +161,7 @@ void ShopWindow::_build(eng::BoxContainer* c) {
 }
 
 void ShopWindow::_on_opened() {
+    PremiumPanel::refit(this);
     _monet = eng::Json::object();
     _load();
     const std::vector<std::string> args = Launch::args();
