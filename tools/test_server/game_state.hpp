@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/json.hpp"
+#include "tools/test_server/game_shop.hpp"
 #include "tools/test_server/test_server.hpp"
 
 namespace tsrv {
@@ -49,6 +50,7 @@ struct GameState {
     std::set<std::int64_t> held_ops;
     eng::Json scenario = eng::Json::object();
     std::uint64_t seed = 12345;
+    std::map<std::string, ShopAccount> shop; // by uid
 };
 
 // One match message to a connection, as the socket frames it.

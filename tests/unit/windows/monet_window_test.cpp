@@ -2,7 +2,11 @@
 // files, the load and action cycle with its status line, and the priced row.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "creatures/mount_view.hpp"
+#include "creatures/pet_view.hpp"
 #include "engine/io/content.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/panel_container.hpp"
@@ -43,7 +47,7 @@ class SampleMonet : public MonetWindow {
 };
 
 // Content of its own for the words and the preview.
-class MonetFiles : public ::testing::Test {
+class MonetWindowFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::Content::set_root(dir.str());
@@ -110,7 +114,7 @@ TEST(MonetWindow, WalletShortfallAndQuestionWords) {
               "Fixed contents, bound to your account.");
 }
 
-TEST_F(MonetFiles, GoodsTextListsKnownGoodsInDisplayOrder) {
+TEST_F(MonetWindowFiles, GoodsTextListsKnownGoodsInDisplayOrder) {
     json(MonetWindow::DATA_PATH,
          {{"goods", {{"quanta", {{"name", "Veviza"}}}, {"shards", {{"name", "Star Shards"}}}}}});
     json(MountView::FILE_PATH, {{"mounts", {{{"id", "glider"}, {"name", "Rido Glider"}}}}});
@@ -132,7 +136,7 @@ TEST_F(MonetFiles, GoodsTextListsKnownGoodsInDisplayOrder) {
     EXPECT_EQ(dynamic_cast<GoodGlyph*>(row->child(1))->amount, 1200);
 }
 
-TEST_F(MonetFiles, OfflinePreviewIsBuiltFromBothFiles) {
+TEST_F(MonetWindowFiles, OfflinePreviewIsBuiltFromBothFiles) {
     json(MonetWindow::DATA_PATH,
          {{"event_currency", {{"name", "Moon Dust"}}},
           {"login", {{"cycle", {10, 20}}}},
@@ -192,7 +196,7 @@ TEST_F(MonetFiles, OfflinePreviewIsBuiltFromBothFiles) {
     EXPECT_EQ(eng::jstr(info["milestones"], "note"), "Once per account.");
 }
 
-TEST_F(MonetFiles, MissingFilesGiveAnEmptyPreview) {
+TEST_F(MonetWindowFiles, MissingFilesGiveAnEmptyPreview) {
     const Json info = MonetWindow::offline_info();
     EXPECT_EQ(eng::jstr(info, "currency"), "Star Shards");
     EXPECT_TRUE(info["products"].empty());
@@ -374,6 +378,77 @@ TEST(MonetWindowOffline, ShowsThePreviewAndRefusesActions) {
         EXPECT_TRUE(s.messages.empty());
     }
     UIManager::window_factory = old;
+}
+
+} // namespace
+} // namespace tol
+
+namespace tol {
+namespace {
+
+// Every companion, mount and pet book the packaged shop and economy files
+// name stands in its own table.
+TEST(MonetWindowData, EveryNamedPetMountAndBookExists) {
+    eng::Content::reset_to_defaults();
+    MonetWindow::reset_cache();
+    MountView::reset_cache();
+    PetView::reset_cache();
+    std::set<std::string> mounts, pets, books;
+    for (const Json& m : MountView::list())
+        mounts.insert(eng::jstr(m, "id"));
+    for (const Json& p : eng::jget(PetView::data(), "species"))
+        pets.insert(eng::jstr(p, "id"));
+    for (auto& [id, b] : eng::jget(PetView::data(), "books").items())
+        books.insert(id);
+    ASSERT_FALSE(mounts.empty());
+    ASSERT_FALSE(pets.empty());
+
+    const Json& shop = MonetWindow::shop_data();
+    const Json& monet = MonetWindow::data();
+    ASSERT_FALSE(eng::jget(shop, "items").empty());
+    std::set<std::string> races;
+    for (const Json& it : shop["items"]) {
+        SCOPED_TRACE(eng::jstr(it, "id"));
+        if (eng::jstr(it, "kind") == "mount") {
+            EXPECT_TRUE(mounts.contains(eng::jstr(it, "mount")));
+            races.insert(eng::jstr(MountView::def(eng::jstr(it, "mount")), "faction"));
+        } else {
+            EXPECT_TRUE(pets.contains(eng::jstr(it, "pet")));
+        }
+    }
+    for (const char* race : {"terran", "zyra", "solari"})
+        EXPECT_TRUE(races.contains(race)) << race;
+
+    // Every goods bundle of the economy file, wherever it stands.
+    std::function<void(const Json&)> walk = [&](const Json& j) {
+        if (j.is_object()) {
+            for (auto& [k, v] : j.items()) {
+                if (k == "mount" && v.is_string()) EXPECT_TRUE(mounts.contains(v.get<std::string>())) << v;
+                if (k == "pet" && v.is_string()) EXPECT_TRUE(pets.contains(v.get<std::string>())) << v;
+                if (k == "book" && v.is_string()) EXPECT_TRUE(books.contains(v.get<std::string>())) << v;
+                walk(v);
+            }
+        } else if (j.is_array()) {
+            for (const Json& v : j)
+                walk(v);
+        }
+    };
+    walk(monet);
+    walk(shop);
+    const Json& pass = monet["pass"];
+    EXPECT_EQ(pass["free"].size(), 40u);
+    EXPECT_EQ(pass["premium"].size(), 40u);
+    long long premium_quanta = 0;
+    for (const Json& b : pass["premium"])
+        premium_quanta += eng::jint(b, "quanta", 0);
+    EXPECT_EQ(premium_quanta, 600) << "the pass product promises 600 Veviza";
+    std::set<std::string> curs;
+    for (const Json& r : monet["pvp_shop"])
+        curs.insert(eng::jstr(r, "cur"));
+    EXPECT_EQ(curs, (std::set<std::string>{"wt", "marks"}));
+    for (const MonetWindow::Good& g : MonetWindow::GOODS)
+        EXPECT_FALSE(MonetWindow::good_name(g.key).empty()) << g.key;
+    MonetWindow::reset_cache();
 }
 
 } // namespace

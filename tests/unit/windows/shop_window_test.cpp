@@ -85,7 +85,7 @@ const Json SHOP{
       {{"id", "vip"}, {"kind", "supply"}, {"name", "Not a top-up"}}}},
     {"supply", {{"active", true}, {"days_left", 9}, {"can_claim", true}}}};
 
-class ShopOnline : public ::testing::Test {
+class ShopWindowOnline : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::UrlOpener::set_handler([this](const std::string& url) {
@@ -113,7 +113,7 @@ class ShopOnline : public ::testing::Test {
     WindowScene s;
 };
 
-TEST_F(ShopOnline, ItemButtonsFollowOwnershipLevelAndWallet) {
+TEST_F(ShopWindowOnline, ItemButtonsFollowOwnershipLevelAndWallet) {
     ShopWindow* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(shows(w, "1,000 Veviza + 50 Bound   Coupons $4.99"));
@@ -149,7 +149,7 @@ TEST_F(ShopOnline, ItemButtonsFollowOwnershipLevelAndWallet) {
     EXPECT_FALSE(w->panel().asking());
 }
 
-TEST_F(ShopOnline, BuyingAskSendsBothClaimsAndReloads) {
+TEST_F(ShopWindowOnline, BuyingAskSendsBothClaimsAndReloads) {
     ShopWindow* w = open();
     button(w, "Sparky", "Buy")->pressed.emit();
     ASSERT_TRUE(w->panel().asking());
@@ -170,7 +170,7 @@ TEST_F(ShopOnline, BuyingAskSendsBothClaimsAndReloads) {
     EXPECT_EQ(status(w), "Bought Sparky") << "the reload keeps the result";
 }
 
-TEST_F(ShopOnline, RefusedBuyShowsTheCutText) {
+TEST_F(ShopWindowOnline, RefusedBuyShowsTheCutText) {
     calls.refuse("shop_buy", "shop_buy: Not enough Veviza\ntrace");
     ShopWindow* w = open();
     w->_buy("pet_a", "Sparky");
@@ -180,7 +180,7 @@ TEST_F(ShopOnline, RefusedBuyShowsTheCutText) {
     EXPECT_TRUE(s.sent(28).empty());
 }
 
-TEST_F(ShopOnline, CollectSendsOnlyThePetClaimThenLoads) {
+TEST_F(ShopWindowOnline, CollectSendsOnlyThePetClaimThenLoads) {
     ShopWindow* w = open();
     button(w, "Mothy", "Collect")->pressed.emit();
     EXPECT_EQ(s.sent(28).size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(ShopOnline, CollectSendsOnlyThePetClaimThenLoads) {
     EXPECT_EQ(calls.count("shop_info"), 2);
 }
 
-TEST_F(ShopOnline, CouponShowsForPacksTheBalanceCovers) {
+TEST_F(ShopWindowOnline, CouponShowsForPacksTheBalanceCovers) {
     ShopWindow* w = open();
     w->show_tab(ShopWindow::VEVIZA);
     EXPECT_NE(button(w, "Small  -  500 Veviza", "Coupon"), nullptr);
@@ -203,7 +203,7 @@ TEST_F(ShopOnline, CouponShowsForPacksTheBalanceCovers) {
     EXPECT_EQ(price->tooltip_text(), "Pay on the web.");
 }
 
-TEST_F(ShopOnline, RefusalsOfTheVipClaimAndCouponOutliveTheReload) {
+TEST_F(ShopWindowOnline, RefusalsOfTheVipClaimAndCouponOutliveTheReload) {
     calls.refuse("shop_redeem_coupon", "shop_redeem_coupon: Coupon expired\nx");
     calls.answer("shop_claim_supply", {{"quanta", 60}});
     ShopWindow* w = open();
@@ -221,7 +221,7 @@ TEST_F(ShopOnline, RefusalsOfTheVipClaimAndCouponOutliveTheReload) {
     EXPECT_EQ(status(w), PremiumPanel::LOADING);
 }
 
-TEST_F(ShopOnline, CheckoutOpensOnlyHttpsAddresses) {
+TEST_F(ShopWindowOnline, CheckoutOpensOnlyHttpsAddresses) {
     struct Case {
         const char* url;
         bool opens;
@@ -250,7 +250,7 @@ TEST_F(ShopOnline, CheckoutOpensOnlyHttpsAddresses) {
     }
 }
 
-TEST_F(ShopOnline, ClosedPaymentsStillAnswerThePriceButton) {
+TEST_F(ShopWindowOnline, ClosedPaymentsStillAnswerThePriceButton) {
     Json shop = SHOP;
     shop["payments_open"] = false;
     ShopWindow* w = open(shop);
@@ -266,7 +266,7 @@ TEST_F(ShopOnline, ClosedPaymentsStillAnswerThePriceButton) {
     EXPECT_EQ(calls.count("create_checkout"), 0);
 }
 
-TEST_F(ShopOnline, PacksTabHeadersAscentTailAndPurchase) {
+TEST_F(ShopWindowOnline, PacksTabHeadersAscentTailAndPurchase) {
     calls.answer(
         "monet_info",
         {{"wallet", {{"paid", 1000}, {"free", 9000}}},
@@ -329,7 +329,7 @@ TEST_F(ShopOnline, PacksTabHeadersAscentTailAndPurchase) {
     EXPECT_EQ(calls.count("monet_info"), 2);
 }
 
-TEST_F(ShopOnline, EveryAscentStepClaimedHasNoTail) {
+TEST_F(ShopWindowOnline, EveryAscentStepClaimedHasNoTail) {
     calls.answer(
         "monet_info",
         {{"lvl", 50}, {"growth", {{"owned", true}, {"gs", 2}, {"steps", {{{"lvl", 10}}, {{"lvl", 20}}}}}}});
