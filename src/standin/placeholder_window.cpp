@@ -13,7 +13,6 @@ const std::vector<PlaceholderWindow::Entry>& PlaceholderWindow::entries() {
         {"skills", "Skills", 400, 270, true, {"Actives", "Passives"}},
         {"quests", "Quests", 360, 250, true, {}},
         {"mounts", "Mounts", 360, 250, true, {}},
-        {"shop", "Shop", 420, 280, true, {}},
         {"events", "Event Shop", 380, 260, true, {}},
         {"vip", "Quorin VIP", 380, 260, true, {}},
         {"pass", "Rido Rare", 400, 270, true, {}},

@@ -161,7 +161,8 @@ void Core::game_op(std::uint64_t conn, std::int64_t op, const Json& d) {
     Conn& c = s.conns[conn];
     const Account& a = s.accounts[c.uid];
     std::vector<std::pair<std::int64_t, Json>> out;
-    if (!hero_op(s.game, a, op, d, out) && !pet_op(s.game, a, map_of(c.match), op, d, out))
+    if (!shop_op(s.game, a, op, d, out) && !hero_op(s.game, a, op, d, out) &&
+        !pet_op(s.game, a, map_of(c.match), op, d, out))
         market_op(s.game, a, op, d, eng::Clock::unix_time(), out);
     if (op == 25) c.look["pt"] = pet_token(s.game, a);
     if (!transport) return;

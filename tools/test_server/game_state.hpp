@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/json.hpp"
+#include "tools/test_server/game_shop.hpp"
 #include "tools/test_server/test_server.hpp"
 
 namespace tsrv {
@@ -51,6 +52,7 @@ struct GameState {
     std::map<std::string, eng::Json> pets; // pet rosters by uid
     eng::Json pet_table;                   // read on first use
     std::uint64_t seed = 12345;
+    std::map<std::string, ShopAccount> shop; // by uid
 };
 
 // One match message to a connection, as the socket frames it.
