@@ -1,6 +1,8 @@
 // The mount button.
 #include "hud/mount_button.hpp"
 
+#include "scene/hero.hpp"
+#include "scene/mount_controller.hpp"
 #include "ui/ui_manager.hpp"
 
 namespace tol {
@@ -36,8 +38,9 @@ void MountButton::_process(double delta) {
 void MountButton::_pressed() {
     hold = 0.0;
     if (long_press) return;
-    // The mount controller comes with the mounts; until then a short press only counts.
     ++toggles;
+    if (Hero* h = player.get())
+        if (MountController* m = h->mount_ctl.get()) m->toggle();
 }
 
 } // namespace tol

@@ -1,6 +1,5 @@
 // MountButton: a short press summons or dismounts, a 0.5 s hold or a right
-// click opens the mounts window. It draws nothing while the hero has no
-// mount controller.
+// click opens the mounts window.
 #pragma once
 #include "hud/touch_button.hpp"
 
