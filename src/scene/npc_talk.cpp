@@ -141,6 +141,9 @@ void NpcTalk::_process(double delta) {
         if (in_reach(pending, me)) {
             const eng::Json spot = std::move(pending);
             pending = nullptr;
+            // The walk was for this talk: it ends here, and its "Arrived" does
+            // not replace the greeting.
+            if (Hero* p = game->player.get()) p->route.clear();
             talk(spot);
         } else if (pending_t <= 0.0) {
             pending = nullptr;
