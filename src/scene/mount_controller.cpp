@@ -182,7 +182,10 @@ void MountController::set_state(bool ride, bool cast) {
     MountSeat* seat = player ? player->mount.get() : nullptr;
     if (on) {
         if (seat) seat->set_mount(active, MountView::RIDING);
-        if (!was_riding) sound("mount_up");
+        if (!was_riding) {
+            sound("mount_up");
+            eng::log("[mount] riding ", active);
+        }
     } else if (casting) {
         if (seat) seat->set_mount(active, MountView::CASTING);
     } else {
