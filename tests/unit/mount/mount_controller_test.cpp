@@ -18,6 +18,7 @@
 #include "scene/monster.hpp"
 #include "scene/mount_controller.hpp"
 #include "standin/mount_seat.hpp"
+#include "unit/scene/game_fixture.hpp"
 #include "world/map_builder.hpp"
 
 using tol::MountController;
@@ -267,6 +268,46 @@ TEST(MountController, RidingSpeedAndNoAutoAttackOfUnlockedMonsters) {
     r.step(0.5);
     EXPECT_LT(m->hp, m->max_hp);
     EXPECT_FALSE(r.ctl->on);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MountController, TestOptions) {
+    {
+        tol::testing::GameRun run({"--offline", "--mount=nope"});
+        run.driver.step(45);
+        bool warned = false;
+        for (const std::string& w : run.log.warnings())
+            warned |= w.find("--mount: unknown mount nope") != std::string::npos;
+        EXPECT_TRUE(warned);
+        EXPECT_FALSE(run.game->player->mount_ctl->on);
+    }
+    {
+        tol::testing::GameRun run(
+            {"--offline", "--mount=rido_glider", "--mount-face=90", "--mount-pose=Sit"});
+        run.driver.step(2);
+        EXPECT_NEAR(run.game->player->_face_vec.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(run.game->player->_face_vec.y, 1.0f, 1e-5f);
+        EXPECT_EQ(MountView::pose_override, "Sit");
+        MountController* m = run.game->player->mount_ctl.get();
+        EXPECT_FALSE(m->on);
+        run.driver.step(40);
+        EXPECT_TRUE(m->on); // at once, without a cast
+        EXPECT_EQ(m->active, "rido_glider");
+        MountView::pose_override.clear();
+    }
+    {
+        tol::testing::GameRun run({"--offline", "--mount-cast"});
+        run.driver.step(55);
+        MountController* m = run.game->player->mount_ctl.get();
+        EXPECT_FALSE(m->casting);
+        run.driver.step(10);
+        EXPECT_TRUE(m->casting);
+        run.driver.step(65);
+        EXPECT_TRUE(m->on);
+    }
 }
 
 } // namespace
