@@ -17,8 +17,8 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
-#include "scene/slash.hpp"
 #include "scene/mount_controller.hpp"
+#include "scene/slash.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
