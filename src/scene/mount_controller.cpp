@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "audio/sound.hpp"
 #include "creatures/mount_view.hpp"
@@ -217,8 +218,12 @@ void MountController::read_options() {
     eng::SceneTree* t = tree();
     if (!t) return;
     if (has_arg_prefix(args, "--mount-face=")) {
-        const double deg = std::strtod(arg_value(args, "--mount-face=").c_str(), nullptr);
-        if (std::isfinite(deg))
+        const std::string v = arg_value(args, "--mount-face=");
+        char* end = nullptr;
+        const double deg = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !std::isfinite(deg))
+            eng::warn("Ignoring --mount-face=", v, ": not a number");
+        else
             t->call_deferred(this, [this, deg] {
                 if (!player) return;
                 const double a = deg * 3.14159265358979323846 / 180.0;
