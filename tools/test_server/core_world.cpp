@@ -106,6 +106,7 @@ void Core::enter_world(std::uint64_t conn) {
     send_snapshot(s, *transport, conn);
     transport->send(conn, hero_record_of(c));
     transport->send(conn, match_message(c.match, 119, pet_roster(s.game, a)));
+    transport->send(conn, match_message(c.match, 122, mounts_state(s.game, a)));
     social_joined(conn);
 }
 
@@ -162,7 +163,7 @@ void Core::game_op(std::uint64_t conn, std::int64_t op, const Json& d) {
     const Account& a = s.accounts[c.uid];
     std::vector<std::pair<std::int64_t, Json>> out;
     if (!shop_op(s.game, a, op, d, out) && !hero_op(s.game, a, op, d, out) &&
-        !pet_op(s.game, a, map_of(c.match), op, d, out))
+        !mount_op(s.game, a, op, d, out) && !pet_op(s.game, a, map_of(c.match), op, d, out))
         market_op(s.game, a, op, d, eng::Clock::unix_time(), out);
     if (op == 25) c.look["pt"] = pet_token(s.game, a);
     if (!transport) return;

@@ -42,12 +42,20 @@ struct Listing {
     bool paid = false;
 };
 
+// The mounts of an account: its race's hoverbike from the first join on.
+struct MountState {
+    std::vector<std::string> owned;
+    std::string active;
+    bool on = false;
+};
+
 struct GameState {
     std::map<std::string, HeroState> heroes; // by uid
     std::vector<Listing> listings;
     std::uint64_t next_id = 1;
     bool settle_now = false;
     std::set<std::int64_t> held_ops;
+    std::map<std::string, MountState> mounts; // by uid
     eng::Json scenario = eng::Json::object();
     std::map<std::string, eng::Json> pets; // pet rosters by uid
     eng::Json pet_table;                   // read on first use
@@ -74,6 +82,11 @@ std::string pet_token(GameState& g, const Account& a);
 // Ops 25 to 28 answered with op 119 (after op 106 for a refusal); true when the op was one of them.
 bool pet_op(GameState& g, const Account& a, const std::string& map, std::int64_t op, const eng::Json& d,
             std::vector<std::pair<std::int64_t, eng::Json>>& out);
+// Op 30 (summon, dismount, pick, claim) answered with op 122; true when the op was it.
+bool mount_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d,
+              std::vector<std::pair<std::int64_t, eng::Json>>& out);
+// The mounts state (op 122) of an account.
+eng::Json mounts_state(GameState& g, const Account& a);
 // The windows' socket calls answered from the scenario; none for other ids.
 std::optional<Reply> window_call(GameState& g, const Call& c);
 // The market's public rules.
