@@ -74,7 +74,8 @@ VoiceLine VoiceTaunt::encode(const std::vector<std::uint8_t>& pcm, int rate, int
         peak = std::max(peak, std::abs(mono[f]));
     }
     const double step = double(rate) / RATE;
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::floor(double(frames) / step)), MAX_BYTES);
+    // frames / step in whole numbers: the division in reals loses a sample at 48 kHz.
+    const std::size_t n = std::min<std::size_t>(frames * RATE / std::size_t(rate), MAX_BYTES);
     const double gain = std::min(PEAK_TO / peak, MAX_GAIN);
     VoiceLine out(n);
     for (std::size_t i = 0; i < n; ++i) {
