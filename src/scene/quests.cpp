@@ -259,7 +259,7 @@ void Quests::rebuild_markers() {
         auto* mark = holder->add<eng::Label3D>("QuestMark");
         mark->set_text("!");
         mark->set_font_size(64);
-        mark->set_outline_size(12);
+        mark->set_outline_size(8);
         mark->set_outline_modulate(MARK_OUTLINE);
         mark->set_modulate(MARK);
         mark->set_pixel_size(0.02f);
