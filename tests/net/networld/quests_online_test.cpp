@@ -115,6 +115,31 @@ TEST_F(Quests, TheTrackerLeadsThroughAsterrasFirstQuests) {
     }
     ASSERT_TRUE(run_until([&] { return quest_id() == "asterra_trophies"; })) << q->quest.dump();
     EXPECT_EQ(eng::jint(q->quest, "step", 0), 4);
+
+    // The smith is a few steps away in town.
+    ASSERT_TRUE(tol::Quests::go(game, q->quest));
+    ASSERT_TRUE(run_until([&] { return quest_id() == "asterra_relay_cells"; }, 20.0, 3.0));
+
+    // The collect step: the hero is put on each orb (on both sides, as a
+    // short hop is not corrected by the snapshots), and the tracker reports
+    // the one it stands on until none is left.
+    const eng::Json pts = eng::jget(q->quest, "pts");
+    ASSERT_EQ(pts.size(), 3u);
+    for (const eng::Json& p : pts) {
+        const double x = eng::jnum(p, "x"), y = eng::jnum(p, "y");
+        server.set_hero(uid, "x", std::to_string(x));
+        server.set_hero(uid, "y", std::to_string(y));
+        game->player->set_position({float(x), float(y)});
+        game->player->route.clear();
+        ASSERT_TRUE(run_until([&] {
+            const eng::Json& left = eng::jget(q->quest, "pts");
+            return quest_id() != "asterra_relay_cells" ||
+                   std::none_of(left.begin(), left.end(),
+                                [&](const eng::Json& o) { return eng::jint(o, "k") == eng::jint(p, "k"); });
+        })) << q->quest.dump();
+    }
+    ASSERT_TRUE(run_until([&] { return quest_id() == "asterra_pest_control"; }));
+    EXPECT_EQ(q->level, 6);
 }
 
 TEST_F(Quests, ThePvpSwitchFollowsTheServer) {
