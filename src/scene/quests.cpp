@@ -258,8 +258,8 @@ void Quests::rebuild_markers() {
         ring->set_cast_shadow(false);
         auto* mark = holder->add<eng::Label3D>("QuestMark");
         mark->set_text("!");
-        mark->set_font_size(64);
-        mark->set_outline_size(8);
+        mark->set_font_size(96);
+        mark->set_outline_size(5);
         mark->set_outline_modulate(MARK_OUTLINE);
         mark->set_modulate(MARK);
         mark->set_pixel_size(0.02f);
