@@ -138,12 +138,8 @@ void Quests::build_pvp_switch() {
 void Quests::show_pvp(bool on) {
     eng::Button* b = pvp_button.get();
     if (!b) return;
-    const eng::Color c = on ? PVP_ON : PVP_OFF;
     b->set_text(on ? "PvP ON" : "PvP OFF");
-    auto look = Hud::_box(c, c.lightened(0.4f), 6);
-    b->add_theme_stylebox_override("normal", look);
-    b->add_theme_stylebox_override("hover", Hud::_box(c.lightened(0.15f), c.lightened(0.5f), 6));
-    b->add_theme_stylebox_override("pressed", Hud::_box(c.darkened(0.3f), c.lightened(0.4f), 6));
+    Hud::_button_look(b, on ? PVP_ON : PVP_OFF);
 }
 
 void Quests::_exit_tree() {

@@ -154,6 +154,19 @@ TEST_F(Quests, ThePvpSwitchFollowsTheServer) {
     ASSERT_TRUE(run_until([&] { return !world->my_pvp && b->text() == "PvP OFF"; }));
 }
 
+TEST_F(Quests, AtTheChainsEndTheTrackerSaysSo) {
+    join("nivora");
+    ASSERT_TRUE(run_until([&] { return quest_id() == "nivora_report"; }));
+    const int total = int(eng::jint(q->quest, "total", 0));
+    EXPECT_EQ(total, 8) << "the shared steps and the terran ones";
+    for (int i = 0; i < total; ++i)
+        server.advance_quest(uid, "nivora");
+    ASSERT_TRUE(run_until([&] { return eng::jget(q->quest, "done") == true; }));
+    EXPECT_EQ(tol::Sound::get()->last_ui(), "quest_chain");
+    EXPECT_EQ(q->label->get_parsed_text(), "All quests here are done.");
+    EXPECT_EQ(server.quest_id(uid, "nivora"), "done");
+}
+
 class VoiceTaunt : public Quests {};
 
 TEST_F(VoiceTaunt, SaveFetchAndCacheALine) {
