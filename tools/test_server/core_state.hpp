@@ -7,6 +7,7 @@
 #include "engine/core/json.hpp"
 
 #include "tools/test_server/game_state.hpp"
+#include "tools/test_server/social_state.hpp"
 #include "tools/test_server/transport.hpp"
 
 namespace tsrv {
@@ -19,6 +20,8 @@ struct Account {
     bool hero = false;
     std::string hero_name, race = "terran", cls = "blade";
     int lvl = 1;
+    // The name others see: the hero's once it has one.
+    const std::string& shown_name() const { return hero ? hero_name : username; }
 };
 
 // A hero in a zone match, as its connection moved it.
@@ -121,6 +124,7 @@ struct Core::State {
     GameState game; // heroes, market and window calls (game_*.cpp)
     ArenaQueue arena;
     QuestWorld quest_world;
+    SocialState social; // parties and block lists (core_social.cpp)
 };
 
 // The zone control calls (core_zone.cpp), on the server thread.

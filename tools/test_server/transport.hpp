@@ -106,6 +106,13 @@ public:
     std::optional<Reply> taunt_call(const Call& c);
     void push_rival_kill(const std::string& uid, const std::string& victim_uid, const std::string& victim_name);
     void taunt_relay(std::uint64_t conn);
+    // Chat, parties and block lists (core_social.cpp); true when the op was one of them.
+    bool social_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
+    // After a zone join: the party's record again to every member, since the
+    // joiner's map and presence changed.
+    void social_joined(std::uint64_t conn);
+    // After a connection closed: the members still in play see the user offline.
+    void social_left(const std::string& uid);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);
