@@ -18,7 +18,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 #include "ui/pet_draw.hpp"
 #include "ui/ui_theme.hpp"
 #include "windows/pet_glyph.hpp"

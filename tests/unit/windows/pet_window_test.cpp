@@ -13,7 +13,7 @@
 #include "engine/ui/line_edit.hpp"
 #include "net/client_ops.hpp"
 #include "scene/launch.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 #include "window_scene.hpp"
 #include "windows/pet_card.hpp"
 #include "windows/windows.hpp"
