@@ -294,7 +294,7 @@ TEST_F(Quests, MarkersFollowTheQuestAndEverythingOutsideIsFreedWithTheWorld) {
     const glm::vec2 at = px(4.0f, 2.0f);
     q->on_quest({{"type", "talk"}, {"target", "marshal"}, {"x", at.x}, {"y", at.y}});
     ASSERT_TRUE(q->markers);
-    eng::Node3D* holder = q->markers.get();
+    eng::Handle<eng::Node3D> holder = q->markers;
     EXPECT_EQ(holder->parent(), World3DView::inst());
     auto* mark = dynamic_cast<eng::Label3D*>(holder->find_child("QuestMark", false));
     ASSERT_TRUE(mark);
@@ -310,7 +310,7 @@ TEST_F(Quests, MarkersFollowTheQuestAndEverythingOutsideIsFreedWithTheWorld) {
     q->on_quest(
         {{"type", "collect"}, {"x", at.x}, {"y", at.y}, {"pts", {{{"k", 2}, {"x", o.x}, {"y", o.y}}}}});
     driver.step(1);
-    EXPECT_FALSE(holder->is_inside_tree() && holder == q->markers.get());
+    EXPECT_FALSE(holder) << "the old markers are freed";
     ASSERT_TRUE(q->markers);
     EXPECT_FALSE(q->markers->find_child("QuestMark", false)) << "a collect step shows only its orbs";
     ASSERT_TRUE(q->orbs.count(2));
