@@ -36,6 +36,8 @@
 #include "net/net_world.hpp"
 #include "net/player_menu.hpp"
 #include "net/report_dialog.hpp"
+#include "net/trade_panel.hpp"
+#include "net/trade_popup.hpp"
 #include "rules/class_data.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
@@ -375,6 +377,12 @@ void Hud::build_social(eng::Node* n) {
         report_dialog = ui->root->add<ReportDialog>();
         report_dialog->hud = this;
         report_dialog->set_net(n);
+        trade_panel = ui->root->add<TradePanel>();
+        trade_panel->hud = this;
+        trade_panel->set_net(n);
+        trade_panel->build();
+        trade_panel->visibility_changed.connect(this, relayout);
+        if (trade_panel->popup) trade_panel->popup->visibility_changed.connect(this, relayout);
         party_popup = ui->root->add<PartyPopup>();
         party_popup->net = w;
         party_popup->visibility_changed.connect(this, relayout);
@@ -420,7 +428,20 @@ void Hud::layout_social(glm::vec2 s) {
         c->reset_size();
         c->set_position(glm::floor((s - c->size()) / 2.0f));
     };
+    if (trade_panel) {
+        if (trade_panel->dragged) {
+            trade_panel->reset_size();
+            trade_panel->set_position(glm::clamp(trade_panel->position(), glm::vec2(0.0f),
+                                                 glm::max(s - trade_panel->size(), glm::vec2(0.0f))));
+        } else {
+            centre(trade_panel);
+        }
+    }
     if (player_menu) centre(player_menu);
+    if (TradePopup* p = trade_panel ? trade_panel->popup : nullptr) {
+        centre(p);
+        p->set_position({p->position().x, 60.0f});
+    }
     if (party_popup) {
         party_popup->reset_size();
         party_popup->set_position({std::floor((s.x - party_popup->size().x) / 2.0f), 104.0f});
@@ -435,6 +456,8 @@ void Hud::detach_net() {
         panel->queue_free();
         panel = nullptr;
     };
+    if (trade_panel) drop(trade_panel->popup);
+    drop(trade_panel);
     drop(player_menu);
     drop(report_dialog);
     drop(party_popup);

@@ -45,6 +45,11 @@ class SocialFake : public FakeWorld {
     }
     std::vector<std::string> report_lines;
 
+    // The item bag (FakeWorld's own `bag` counts potions).
+    void set_items(const eng::Json& items) {
+        NetWorld::bag = items;
+        bag_changed.emit();
+    }
     // A hero in view (no node: the panels only ask whether the id is there).
     void see(const std::string& uid) { players[uid] = eng::Handle<RemotePlayer>(); }
 };
