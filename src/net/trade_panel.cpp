@@ -67,7 +67,7 @@ void TradePanel::build() {
     auto tick = std::make_unique<eng::ColorRect>(UITheme::GOLD);
     tick->set_custom_minimum_size({3.0f, 14.0f});
     tick->set_size_flags_vertical(eng::SIZE_SHRINK_CENTER);
-    bar_row->add_child(std::move(tick));
+    _tick = bar_row->add_child(std::move(tick));
     auto title = UITheme::label("TRADE", "TitleLabel");
     title->set_custom_minimum_size({0.0f, 22.0f});
     _title = bar_row->add_child(std::move(title));

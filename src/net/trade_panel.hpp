@@ -54,6 +54,7 @@ class TradePanel : public SocialPanel {
     eng::Label* status() const { return _status; }
     eng::Label* credits_line() const { return _credits; }
     eng::Control* title_bar() const { return _bar; }
+    eng::Control* tick() const { return _tick; }
     eng::BoxContainer* own_list() const { return _own; }
     eng::BoxContainer* their_list() const { return _theirs; }
     eng::Button* step_button(std::size_t i) const { return _steps[i]; }
@@ -72,6 +73,7 @@ class TradePanel : public SocialPanel {
     bool _dragging = false;
     glm::vec2 _grab{0.0f};
     eng::Control* _bar = nullptr;
+    eng::Control* _tick = nullptr;
     eng::Label* _title = nullptr;
     eng::Label* _credits = nullptr;
     eng::Label* _status = nullptr;

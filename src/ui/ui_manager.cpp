@@ -29,6 +29,7 @@
 #include "ui/item_tooltip.hpp"
 #include "ui/menu_bar.hpp"
 #include "ui/painted_icons.hpp"
+#include "ui/ui_demo.hpp"
 #include "ui/ui_settings.hpp"
 #include "ui/ui_theme.hpp"
 #include "ui/ui_window.hpp"
@@ -350,7 +351,11 @@ void UIManager::test_open() {
             doll->refresh();
         }
     }
-    if (std::find(WINDOWS.begin(), WINDOWS.end(), _test_id) == WINDOWS.end()) return;
+    if (std::find(WINDOWS.begin(), WINDOWS.end(), _test_id) == WINDOWS.end()) {
+        if (_test_id == "trade" || _test_id == "player" || _test_id == "report")
+            UIDemo::show_social(this, _test_id);
+        return;
+    }
     open(_test_id);
     UiWindow* w = get_window_node(_test_id);
     for (const std::string& a : args) {
