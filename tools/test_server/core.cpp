@@ -82,6 +82,7 @@ std::string bearer(const HttpIn& in) {
 
 Core::Core(const Options& opts, After after) : st(std::make_unique<State>()) {
     st->opts = opts;
+    st->game.start_kit = opts.start_kit;
     st->after = std::move(after);
     st->secret = eng::net::random_bytes(32);
 }
@@ -373,7 +374,10 @@ void Core::ws_closed(std::uint64_t conn) {
     auto it = s.conns.find(conn);
     if (it == s.conns.end()) return;
     auto c = s.conn_of.find(it->second.uid);
-    if (c != s.conn_of.end() && c->second == conn) s.conn_of.erase(c);
+    if (c != s.conn_of.end() && c->second == conn) {
+        s.conn_of.erase(c);
+        trade_closed(it->second.uid);
+    }
     s.conns.erase(it);
 }
 

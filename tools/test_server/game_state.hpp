@@ -49,6 +49,7 @@ struct GameState {
     std::set<std::int64_t> held_ops;
     eng::Json scenario = eng::Json::object();
     std::uint64_t seed = 12345;
+    bool start_kit = false; // new heroes get START_CREDITS and the start items
 };
 
 // One match message to a connection, as the socket frames it.

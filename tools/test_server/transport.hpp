@@ -41,6 +41,7 @@ public:
 };
 
 struct Conn;
+struct TradeSession;
 
 class Core {
 public:
@@ -90,6 +91,14 @@ public:
     void send_arena_states();
     // Match data to the newest connection of a user, when it joined a match.
     void send_to_user(const std::string& uid, std::int64_t op, const eng::Json& data);
+    // Trades and player reports (core_trade.cpp); true when the op was theirs.
+    bool trade_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
+    void trade_closed(const std::string& uid);
+    TradeSession* trade_of(const std::string& uid);
+    void send_trade(const TradeSession& t, const std::string& phase);
+    void end_trade(const std::string& uid, const std::string& phase);
+    bool exchange(const TradeSession& t);
+    void report_player(const std::string& uid, const eng::Json& report);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);
