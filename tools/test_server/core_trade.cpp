@@ -91,34 +91,41 @@ void Core::end_trade(const std::string& uid, const std::string& phase) {
     }
 }
 
-// Moves both offers at once, or nothing when either no longer fits.
-bool Core::exchange(const TradeSession& t) {
+// Both offers still fit their bags and purses, and the bags have room.
+bool Core::exchange_fits(const TradeSession& t) {
     State& s = *st;
-    HeroState& a = hero_of(s.game, s.accounts[t.uid[0]]);
-    HeroState& b = hero_of(s.game, s.accounts[t.uid[1]]);
+    const HeroState& a = hero_of(s.game, s.accounts[t.uid[0]]);
+    const HeroState& b = hero_of(s.game, s.accounts[t.uid[1]]);
     if (!offer_fits(a, t.offer[0]) || !offer_fits(b, t.offer[1])) return false;
     const auto room = [](const HeroState& h, const TradeOffer& give, const TradeOffer& take) {
         return int(h.bag.size() - give.items.size() + take.items.size()) <= BAG_CAPACITY;
     };
-    if (!room(a, t.offer[0], t.offer[1]) || !room(b, t.offer[1], t.offer[0])) return false;
-    const auto take_out = [](HeroState& h, const TradeOffer& o) {
-        Json out = Json::array();
-        for (const std::string& id : o.items) {
-            const int i = find_item(h, id);
-            out.push_back(h.bag[std::size_t(i)]);
-            h.bag.erase(h.bag.begin() + i);
+    return room(a, t.offer[0], t.offer[1]) && room(b, t.offer[1], t.offer[0]);
+}
+
+void Core::exchange(const TradeSession& t) {
+    State& s = *st;
+    std::array<HeroState*, 2> h{&hero_of(s.game, s.accounts[t.uid[0]]),
+                                &hero_of(s.game, s.accounts[t.uid[1]])};
+    std::array<Json, 2> given{Json::array(), Json::array()};
+    for (int side = 0; side < 2; ++side)
+        for (const std::string& id : t.offer[side].items) {
+            const int i = find_item(*h[side], id);
+            given[side].push_back(h[side]->bag[std::size_t(i)]);
+            h[side]->bag.erase(h[side]->bag.begin() + i);
         }
-        return out;
-    };
-    const Json to_b = take_out(a, t.offer[0]);
-    const Json to_a = take_out(b, t.offer[1]);
-    for (const Json& it : to_a)
-        a.bag.push_back(it);
-    for (const Json& it : to_b)
-        b.bag.push_back(it);
-    a.credits += t.offer[1].credits - t.offer[0].credits;
-    b.credits += t.offer[0].credits - t.offer[1].credits;
-    return true;
+    for (int side = 0; side < 2; ++side) {
+        for (const Json& it : given[1 - side])
+            h[side]->bag.push_back(it);
+        h[side]->credits += t.offer[1 - side].credits - t.offer[side].credits;
+    }
+    for (int side = 0; side < 2; ++side) {
+        Json ids = Json::array();
+        for (const Json& it : h[side]->bag)
+            ids.push_back(eng::jstr(it, "id"));
+        log("exchange " + hero_name(s.accounts[t.uid[side]]) + " credits " +
+            std::to_string(h[side]->credits) + " bag " + eng::json_dump(ids));
+    }
 }
 
 bool Core::trade_op(std::uint64_t conn, std::int64_t op, const Json& d) {
@@ -186,13 +193,15 @@ bool Core::trade_op(std::uint64_t conn, std::int64_t op, const Json& d) {
             send_trade(*t, t->phase);
             break;
         }
-        const std::array<std::string, 2> both = t->uid;
-        if (!exchange(*t)) {
+        const TradeSession done = *t;
+        if (!exchange_fits(done)) {
             end_trade(uid, "cancelled");
             break;
         }
+        // The records show what changed hands; the hero records what came of it.
         end_trade(uid, "done");
-        for (const std::string& u : both)
+        exchange(done);
+        for (const std::string& u : done.uid)
             resend_hero(u);
         break;
     }

@@ -97,7 +97,8 @@ public:
     TradeSession* trade_of(const std::string& uid);
     void send_trade(const TradeSession& t, const std::string& phase);
     void end_trade(const std::string& uid, const std::string& phase);
-    bool exchange(const TradeSession& t);
+    bool exchange_fits(const TradeSession& t);
+    void exchange(const TradeSession& t);
     void report_player(const std::string& uid, const eng::Json& report);
     // Every connection is gone (the listener closed).
     void drop_connections();
