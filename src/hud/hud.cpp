@@ -480,6 +480,8 @@ void Hud::open_player_menu(const std::string& uid, const std::string& display_na
     if (ui) ui->close_all();
     player_menu->open(uid, display_name);
     player_menu->raise_to_front();
+    // Reopened while shown, it may have changed size without a visibility change.
+    queue_layout();
 }
 
 void Hud::show_net_status(const std::string& text, bool is_error) {

@@ -229,7 +229,9 @@ void Core::report_player(const std::string& uid, const Json& r) {
             if (l.is_string()) kept["lines"].push_back(l);
     s.player_reports.push_back(kept);
     log("report " + uid + " " + eng::json_dump(kept));
-    send_to_user(uid, 145, Json{{"ok", true}, {"text", "Report sent. Thank you."}});
+    // Every op 145 carries the whole block list; this server keeps none yet.
+    send_to_user(uid, 145,
+                 Json{{"blocks", Json::array()}, {"ok", true}, {"text", "Report sent. Thank you."}});
 }
 
 } // namespace tsrv
