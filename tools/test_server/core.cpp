@@ -373,12 +373,14 @@ void Core::ws_closed(std::uint64_t conn) {
     State& s = *st;
     auto it = s.conns.find(conn);
     if (it == s.conns.end()) return;
-    auto c = s.conn_of.find(it->second.uid);
+    const std::string uid = it->second.uid;
+    auto c = s.conn_of.find(uid);
     if (c != s.conn_of.end() && c->second == conn) {
         s.conn_of.erase(c);
-        trade_closed(it->second.uid);
+        trade_closed(uid);
     }
     s.conns.erase(it);
+    social_left(uid);
 }
 
 void Core::ws_text(std::uint64_t conn, const std::string& text) {

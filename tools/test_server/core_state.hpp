@@ -8,6 +8,7 @@
 #include "engine/core/json.hpp"
 
 #include "tools/test_server/game_state.hpp"
+#include "tools/test_server/social_state.hpp"
 #include "tools/test_server/transport.hpp"
 
 namespace tsrv {
@@ -20,6 +21,8 @@ struct Account {
     bool hero = false;
     std::string hero_name, race = "terran", cls = "blade";
     int lvl = 1;
+    // The name others see: the hero's once it has one.
+    const std::string& shown_name() const { return hero ? hero_name : username; }
 };
 
 // A hero in a zone match, as its connection moved it.
@@ -116,6 +119,7 @@ struct Core::State {
 
     GameState game; // heroes, market and window calls (game_*.cpp)
     ArenaQueue arena;
+    SocialState social; // parties and block lists (core_social.cpp)
     std::map<std::uint64_t, TradeSession> trades;
     std::map<std::string, std::uint64_t> trade_by_uid;
     std::vector<eng::Json> player_reports; // op 45 reports, as kept

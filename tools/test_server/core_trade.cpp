@@ -19,10 +19,6 @@ namespace {
 
 constexpr int BAG_CAPACITY = 40;
 
-std::string hero_name(const Account& a) {
-    return a.hero ? a.hero_name : a.username;
-}
-
 int find_item(const HeroState& h, const std::string& id) {
     for (std::size_t i = 0; i < h.bag.size(); ++i)
         if (eng::jstr(h.bag[i], "id") == id) return int(i);
@@ -64,7 +60,7 @@ void Core::send_trade(const TradeSession& t, const std::string& phase) {
         HeroState& oh = hero_of(s.game, oa);
         Json rec{{"phase", phase},
                  {"with", other},
-                 {"with_name", hero_name(oa)},
+                 {"with_name", oa.shown_name()},
                  {"mine", side_of(mh, t.offer[side])},
                  {"theirs", side_of(oh, t.offer[1 - side])},
                  {"locked", {t.locked[side], t.locked[1 - side]}},
@@ -123,7 +119,7 @@ void Core::exchange(const TradeSession& t) {
         Json ids = Json::array();
         for (const Json& it : h[side]->bag)
             ids.push_back(eng::jstr(it, "id"));
-        log("exchange " + hero_name(s.accounts[t.uid[side]]) + " credits " +
+        log("exchange " + s.accounts[t.uid[side]].shown_name() + " credits " +
             std::to_string(h[side]->credits) + " bag " + eng::json_dump(ids));
     }
 }
@@ -229,9 +225,11 @@ void Core::report_player(const std::string& uid, const Json& r) {
             if (l.is_string()) kept["lines"].push_back(l);
     s.player_reports.push_back(kept);
     log("report " + uid + " " + eng::json_dump(kept));
-    // Every op 145 carries the whole block list; this server keeps none yet.
-    send_to_user(uid, 145,
-                 Json{{"blocks", Json::array()}, {"ok", true}, {"text", "Report sent. Thank you."}});
+    // Every op 145 carries the whole block list.
+    Json blocks = Json::array();
+    for (const std::string& u : s.social.blocks[uid])
+        blocks.push_back(Json{{"u", u}, {"n", s.accounts[u].shown_name()}});
+    send_to_user(uid, 145, Json{{"blocks", blocks}, {"ok", true}, {"text", "Report sent. Thank you."}});
 }
 
 } // namespace tsrv

@@ -12,13 +12,9 @@ using eng::Json;
 
 namespace {
 
-std::string hero_name(const Account& a) {
-    return a.hero ? a.hero_name : a.username;
-}
-
 Json entry_of(const Conn& c, const Account& a) {
-    Json e{{"x", c.x}, {"y", c.y},   {"hp", c.hp},        {"mhp", c.mhp},  {"f", c.f},
-           {"m", c.m}, {"pv", c.pv}, {"n", hero_name(a)}, {"look", c.look}};
+    Json e{{"x", c.x}, {"y", c.y},   {"hp", c.hp},          {"mhp", c.mhp},  {"f", c.f},
+           {"m", c.m}, {"pv", c.pv}, {"n", a.shown_name()}, {"look", c.look}};
     if (!c.tm.empty()) e["tm"] = c.tm;
     return e;
 }
@@ -102,6 +98,7 @@ void Core::enter_world(std::uint64_t conn) {
     spawn_zone(c.match);
     send_snapshot(s, *transport, conn);
     transport->send(conn, hero_record_of(c));
+    social_joined(conn);
 }
 
 void Core::snapshot_round() {
@@ -147,7 +144,7 @@ void Core::on_match_data(std::uint64_t conn, std::int64_t op, const std::string&
         c.look = look;
         if (transport) transport->send(conn, hero_record_of(c));
     } else if (trade_op(conn, op, d)) {
-    } else if (!s.game.held_ops.count(op)) {
+    } else if (!s.game.held_ops.count(op) && !social_op(conn, op, d)) {
         game_op(conn, op, d);
     }
 }

@@ -81,7 +81,7 @@ Json act(GameState& g, const Account& a, HeroState& h, const Json& d, double now
         Listing l;
         l.id = "m" + std::to_string(g.next_id++);
         l.seller = a.uid;
-        l.seller_name = a.hero ? a.hero_name : a.username;
+        l.seller_name = a.shown_name();
         l.item = *it;
         l.price = price;
         l.listed = now;

@@ -91,6 +91,13 @@ public:
     void send_arena_states();
     // Match data to the newest connection of a user, when it joined a match.
     void send_to_user(const std::string& uid, std::int64_t op, const eng::Json& data);
+    // Chat, parties and block lists (core_social.cpp); true when the op was one of them.
+    bool social_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
+    // After a zone join: the party's record again to every member, since the
+    // joiner's map and presence changed.
+    void social_joined(std::uint64_t conn);
+    // After a connection closed: the members still in play see the user offline.
+    void social_left(const std::string& uid);
     // Trades and player reports (core_trade.cpp); true when the op was theirs.
     bool trade_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
     void trade_closed(const std::string& uid);

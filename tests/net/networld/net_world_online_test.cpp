@@ -10,6 +10,8 @@
 #include "engine/core/text.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/label.hpp"
+#include "hud/chat_box.hpp"
+#include "hud/connection_box.hpp"
 #include "hud/hud.hpp"
 #include "net/game_session.hpp"
 #include "net/net_client.hpp"
@@ -18,8 +20,6 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "hud/chat_box.hpp"
-#include "hud/connection_box.hpp"
 #include "unit/offline/offline_fixture.hpp"
 
 using tol::Game;
@@ -54,20 +54,6 @@ class NetWorldOnline : public onlinenet::OnlineNetTest {
         return run_until(done, max_seconds, 1.0, dt);
     }
     void frame(double dt) override { driver.step(1, dt); }
-    // Real-time play with a snapshot round every 0.1 s, as a live zone sends.
-    bool play_live_until(const std::function<bool()>& done, double max_seconds) {
-        auto last = std::chrono::steady_clock::now();
-        return play_until(
-            [&] {
-                auto now = std::chrono::steady_clock::now();
-                if (now - last >= std::chrono::milliseconds(100)) {
-                    server.tick();
-                    last = now;
-                }
-                return done();
-            },
-            max_seconds);
-    }
     bool joined() { return world->is_online() && world->_have_spawn; }
     void join_game(std::vector<std::string> args) {
         start_game(std::move(args));
@@ -119,7 +105,7 @@ TEST_F(NetWorldOnline, ClosedSocketReconnects) {
     server.close_socket(uid);
     ASSERT_TRUE(play_until([&] { return world->is_reconnecting(); }));
     EXPECT_TRUE(log.contains("[net] reconnect 1 in 1 s (Disconnected from the server.)"));
-    ASSERT_TRUE(play_live_until([&] { return !world->is_reconnecting() && joined(); }, 6.0))
+    ASSERT_TRUE(live_until([&] { return !world->is_reconnecting() && joined(); }, 6.0))
         << game->hud->net_box->text();
     EXPECT_TRUE(log.contains("[net] reconnected after 1 tries"));
     EXPECT_EQ(server.joins().size(), 2u);
@@ -130,8 +116,8 @@ TEST_F(NetWorldOnline, ClosedSocketReconnects) {
 TEST_F(NetWorldOnline, KickIsNeverRetried) {
     join_game({"--user=alice", "--map=alpha"});
     server.kick(world->my_uid(), "You were removed from the server.");
-    ASSERT_TRUE(play_until(
-        [&] { return game->hud->net_box->is_visible() && game->hud->net_box->is_error(); }));
+    ASSERT_TRUE(
+        play_until([&] { return game->hud->net_box->is_visible() && game->hud->net_box->is_error(); }));
     EXPECT_EQ(game->hud->net_box->text(), "You were removed from the server.");
     EXPECT_FALSE(world->is_reconnecting());
     play_until([] { return false; }, 2.5);
@@ -141,8 +127,8 @@ TEST_F(NetWorldOnline, KickIsNeverRetried) {
 TEST_F(NetWorldOnline, ListenerClosedForThreeSecondsIsRiddenOut) {
     join_game({"--user=alice", "--map=alpha"});
     server.close_listener(3.0);
-    ASSERT_TRUE(play_live_until([&] { return world->is_reconnecting(); }, 5.0));
-    ASSERT_TRUE(play_live_until([&] { return !world->is_reconnecting() && joined(); }, 15.0))
+    ASSERT_TRUE(live_until([&] { return world->is_reconnecting(); }, 5.0));
+    ASSERT_TRUE(live_until([&] { return !world->is_reconnecting() && joined(); }, 15.0))
         << game->hud->net_box->text();
     EXPECT_TRUE(log.contains("[net] reconnect 2 in 2 s (Login failed: Cannot reach the server"));
     EXPECT_TRUE(log.contains("[net] reconnected after"));
@@ -157,7 +143,7 @@ TEST_F(NetWorldOnline, SilentZoneIsLostOnceAndJoinedAgain) {
     EXPECT_TRUE(log.contains("[net] no SNAPSHOT for 4 s - zone stopped"));
     EXPECT_EQ(world->_reconnect_try, 1);
     // The new connection gets its snapshots again.
-    ASSERT_TRUE(play_live_until([&] { return !world->is_reconnecting() && joined(); }, 5.0));
+    ASSERT_TRUE(live_until([&] { return !world->is_reconnecting() && joined(); }, 5.0));
     EXPECT_TRUE(log.contains("[net] reconnected after 1 tries"));
     EXPECT_EQ(server.joins().size(), 2u);
 }
@@ -168,7 +154,7 @@ TEST_F(NetWorldOnline, ArenaAutoQueuesTwoSecondsAfterTheJoin) {
     });
     join_game({"--user=alice", "--map=alpha", "--arena-auto"});
     EXPECT_TRUE(world->_arena_auto);
-    ASSERT_TRUE(play_live_until([&] { return log.contains("[arena] join -> "); }, 4.0));
+    ASSERT_TRUE(live_until([&] { return log.contains("[arena] join -> "); }, 4.0));
     EXPECT_TRUE(log.contains(R"([arena] join -> {"st":"queued"})"));
     int calls = 0;
     for (const tsrv::Envelope& e : server.envelopes())
@@ -188,7 +174,7 @@ TEST_F(NetWorldOnline, ExpiringStoredLoginIsRefreshedBeforeEverySocket) {
     join_game({"--map=alpha"});
     EXPECT_FALSE(world->device_login);
     server.close_socket(world->my_uid());
-    ASSERT_TRUE(play_live_until(
+    ASSERT_TRUE(live_until(
         [&] { return world->_reconnect_try == -1 && server.joins().size() == 2 && joined(); }, 6.0));
     std::vector<std::string> order;
     for (const std::string& p : paths())

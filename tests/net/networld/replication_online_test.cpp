@@ -8,6 +8,7 @@
 #include "../online/fixture.hpp"
 #include "engine/input/input.hpp"
 #include "figures/paper_doll.hpp"
+#include "hud/chat_box.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
 #include "net/remote_player.hpp"
@@ -15,7 +16,6 @@
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "hud/chat_box.hpp"
 #include "unit/offline/offline_fixture.hpp"
 
 using tol::Game;
@@ -43,19 +43,6 @@ class SnapshotOnline : public onlinenet::OnlineNetTest {
         return driver.tree().root()->add_child(std::make_unique<Game>());
     }
     void frame(double dt) override { driver.step(1, dt); }
-    bool live_until(const std::function<bool()>& done, double max_seconds = 6.0) {
-        auto last = std::chrono::steady_clock::now();
-        return run_until(
-            [&] {
-                auto now = std::chrono::steady_clock::now();
-                if (now - last >= std::chrono::milliseconds(100)) {
-                    server.tick();
-                    last = now;
-                }
-                return done();
-            },
-            max_seconds);
-    }
     static bool joined(Game* g) {
         return g->net_world && g->net_world->is_online() && g->net_world->_have_spawn;
     }

@@ -15,7 +15,9 @@
 #include "engine/io/io.hpp"
 #include "engine/net/net.hpp"
 #include "net/account.hpp"
+#include "net/net_client.hpp"
 #include "scene/launch.hpp"
+#include "support/live_rounds.hpp"
 #include "support/online_state.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/test_server/test_server.hpp"
@@ -54,6 +56,27 @@ class OnlineNetTest : public ::testing::Test {
             last = now;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // run_until at the real clock's pace with a snapshot round every 0.1 s.
+    bool live_until(const std::function<bool()>& done, double max_seconds = 6.0) {
+        return run_until(eng::test::with_live_rounds(server, done), max_seconds);
+    }
+    // A bare connection under the tree, without a play scene, that keeps
+    // every match message it gets.
+    struct Peer {
+        tol::NetClient* net = nullptr;
+        std::vector<std::pair<std::int64_t, eng::Json>> got;
+    };
+    // Joins map "alpha" by device login as `name`; done once the join's
+    // snapshot and hero record are in.
+    void join(Peer& p, const std::string& name) {
+        p.net = tree.root()->add_child(std::make_unique<tol::NetClient>());
+        p.net->device_login = true;
+        p.net->map_id = "alpha";
+        Peer* pp = &p;
+        p.net->received.connect([pp](std::int64_t op, const eng::Json& d) { pp->got.push_back({op, d}); });
+        p.net->start(name);
+        ASSERT_TRUE(run_until([&] { return p.net->is_online && p.got.size() >= 2; })) << name;
     }
     // One frame of the tree under test.
     virtual void frame(double dt) { tree.frame(dt); }

@@ -7,7 +7,6 @@
 #include "net/net_client.hpp"
 
 using namespace onlinenet;
-using tol::NetClient;
 
 namespace {
 
@@ -17,19 +16,6 @@ class NetWorldTestServer : public OnlineNetTest {
         opts.snapshot_hz = 0;
         opts.full_every = 3;
         OnlineNetTest::SetUp();
-    }
-    struct Peer {
-        NetClient* net = nullptr;
-        std::vector<std::pair<std::int64_t, eng::Json>> got;
-    };
-    void join(Peer& p, const std::string& name) {
-        p.net = tree.root()->add_child(std::make_unique<NetClient>());
-        p.net->device_login = true;
-        p.net->map_id = "alpha";
-        Peer* pp = &p;
-        p.net->received.connect([pp](std::int64_t op, const eng::Json& d) { pp->got.push_back({op, d}); });
-        p.net->start(name);
-        ASSERT_TRUE(run_until([&] { return p.net->is_online && p.got.size() >= 2; })) << name;
     }
     // The snapshots a peer got since it was last cleared, after one more round.
     std::vector<eng::Json> round(Peer& p) {
