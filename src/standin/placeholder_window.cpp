@@ -14,7 +14,6 @@ const std::vector<PlaceholderWindow::Entry>& PlaceholderWindow::entries() {
         {"quests", "Quests", 360, 250, true, {}},
         {"pets", "Pets", 420, 280, true, {"Roster", "Details", "Merge", "Skills", "Collection"}},
         {"mounts", "Mounts", 360, 250, true, {}},
-        {"shop", "Shop", 420, 280, true, {}},
         {"events", "Event Shop", 380, 260, true, {}},
         {"vip", "Quorin VIP", 380, 260, true, {}},
         {"pass", "Rido Rare", 400, 270, true, {}},

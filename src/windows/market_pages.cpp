@@ -40,15 +40,7 @@ std::unique_ptr<eng::Button> action_button(const std::string& text, const std::s
 } // namespace
 
 eng::BoxContainer* MarketWindow::scroll_list(eng::BoxContainer* area) {
-    auto scroll = std::make_unique<eng::ScrollContainer>();
-    scroll->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
-    scroll->set_size_flags_vertical(eng::SIZE_EXPAND_FILL);
-    scroll->set_size_flags_horizontal(eng::SIZE_EXPAND_FILL);
-    auto list = UITheme::vbox(3);
-    list->set_size_flags_horizontal(eng::SIZE_EXPAND_FILL);
-    eng::BoxContainer* raw = scroll->add_child(std::move(list));
-    area->add_child(std::move(scroll));
-    return raw;
+    return WindowPieces::scroll_list(area, 3);
 }
 
 eng::BoxContainer* MarketWindow::item_row(eng::BoxContainer* list, const eng::Json& item,

@@ -11,6 +11,11 @@ namespace tol {
 
 namespace {
 
+WindowCalls::Answerer& answerer() {
+    static WindowCalls::Answerer fn;
+    return fn;
+}
+
 eng::Task run_call(std::shared_ptr<GameSocket> sock, eng::Promise<CallAnswer> p, std::string id,
                    std::string payload) {
     const RpcResult r = co_await sock->rpc(id, payload);
@@ -29,6 +34,8 @@ eng::Task run_call(std::shared_ptr<GameSocket> sock, eng::Promise<CallAnswer> p,
 
 eng::Future<CallAnswer> WindowCalls::call(NetWorld* net, const std::string& id, const eng::Json& payload) {
     NetClient* c = net ? net->net.get() : nullptr;
+    const eng::Json body = payload.is_object() ? payload : eng::Json::object();
+    if (net && net->is_online() && answerer()) return answerer()(id, body);
     if (!net || !net->is_online() || !c || !c->socket) {
         CallAnswer a;
         a.refused = true;
@@ -36,8 +43,12 @@ eng::Future<CallAnswer> WindowCalls::call(NetWorld* net, const std::string& id, 
         return eng::Future<CallAnswer>::ready(std::move(a));
     }
     eng::Promise<CallAnswer> p;
-    run_call(c->socket, p, id, eng::json_dump(payload.is_object() ? payload : eng::Json::object()));
+    run_call(c->socket, p, id, eng::json_dump(body));
     return p.future();
+}
+
+void WindowCalls::set_answerer(Answerer fn) {
+    answerer() = std::move(fn);
 }
 
 std::string WindowCalls::error_text(const std::string& id, const std::string& message) {

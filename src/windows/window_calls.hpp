@@ -2,6 +2,7 @@
 // socket of the online world's connection. Each call is awaited on the main
 // loop; an answer that is not a JSON object reads as {}.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/future.hpp"
@@ -28,6 +29,11 @@ class WindowCalls {
     // NOT_CONNECTED while the online world has not joined or has no socket.
     static eng::Future<CallAnswer> call(NetWorld* net, const std::string& id,
                                         const eng::Json& payload = eng::Json::object());
+
+    // Stands in for the socket while set (tests): the online world must still
+    // have joined; the answer comes from here instead of the server.
+    using Answerer = std::function<eng::Future<CallAnswer>(const std::string& id, const eng::Json& payload)>;
+    static void set_answerer(Answerer fn);
 
     // A refusal's message as shown: what follows the first "<id>: ", up to
     // its first line break.

@@ -5,7 +5,9 @@
 #include "engine/core/json.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/text.hpp"
+#include "engine/ui/box_container.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/scroll_container.hpp"
 #include "net/net_world.hpp"
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
@@ -76,6 +78,18 @@ void WindowPieces::clear_children(eng::Node* box) {
         std::shared_ptr<eng::Node> old(box->remove_child(c).release());
         if (eng::SceneTree* t = box->tree()) t->call_deferred([old] {});
     }
+}
+
+eng::BoxContainer* WindowPieces::scroll_list(eng::BoxContainer* area, int gap) {
+    auto scroll = std::make_unique<eng::ScrollContainer>();
+    scroll->set_horizontal_scroll_mode(eng::ScrollContainer::ScrollMode::DISABLED);
+    scroll->set_size_flags_vertical(eng::SIZE_EXPAND_FILL);
+    scroll->set_size_flags_horizontal(eng::SIZE_EXPAND_FILL);
+    auto list = UITheme::vbox(gap);
+    list->set_size_flags_horizontal(eng::SIZE_EXPAND_FILL);
+    eng::BoxContainer* raw = scroll->add_child(std::move(list));
+    area->add_child(std::move(scroll));
+    return raw;
 }
 
 void WindowPieces::sound(const std::string& name) {

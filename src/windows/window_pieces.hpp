@@ -9,6 +9,7 @@
 #include "rules/item_records.hpp"
 
 namespace eng {
+class BoxContainer;
 class Label;
 class Node;
 } // namespace eng
@@ -47,6 +48,9 @@ class WindowPieces {
     // Empties a container whose buttons may be the ones whose press asked
     // for it: the old children are freed at the end of the frame.
     static void clear_children(eng::Node* box);
+
+    // A vertical scroll area filling the rest of `area`; the list inside it.
+    static eng::BoxContainer* scroll_list(eng::BoxContainer* area, int gap);
 
     static void sound(const std::string& name);
     static void say(const std::string& text, eng::Color c);

@@ -154,7 +154,8 @@ void Core::game_op(std::uint64_t conn, std::int64_t op, const Json& d) {
     Conn& c = s.conns[conn];
     const Account& a = s.accounts[c.uid];
     std::vector<std::pair<std::int64_t, Json>> out;
-    if (!hero_op(s.game, a, op, d, out)) market_op(s.game, a, op, d, eng::Clock::unix_time(), out);
+    if (!shop_op(s.game, a, op, d, out) && !hero_op(s.game, a, op, d, out))
+        market_op(s.game, a, op, d, eng::Clock::unix_time(), out);
     if (!transport) return;
     for (auto& [o, data] : out) {
         if (o != 105) {

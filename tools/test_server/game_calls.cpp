@@ -40,6 +40,7 @@ std::optional<Reply> window_call(GameState& g, const Call& c) {
     if (set.is_object() && eng::jget(set, "error").is_string())
         return Reply{3, c.id + ": " + set["error"].get<std::string>() + "\nat " + c.id, "{}"};
     if (!set.is_null()) return Reply{0, "", eng::json_dump(set)};
+    if (std::optional<Reply> r = shop_call(g, c)) return *r;
     Json answer = def->second;
     if (c.id == "channel_list") {
         const Json p = eng::json_parse(c.payload);

@@ -146,7 +146,8 @@ Json hero_record(GameState& g, const Account& a, const Json& look) {
                 {"cls", eng::jstr(look, "cls", h.cls.empty() ? a.cls : h.cls)},
                 {"sk", h.sk},
                 {"bag", h.bag},
-                {"asv", h.asv}};
+                {"asv", h.asv},
+                {"mounts", shop_mounts(g, a.uid)}};
 }
 
 bool hero_op(GameState& g, const Account& a, std::int64_t op, const Json& d,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/json.hpp"
+#include "tools/test_server/game_shop.hpp"
 #include "tools/test_server/test_server.hpp"
 
 namespace tsrv {
@@ -50,6 +51,7 @@ struct GameState {
     eng::Json scenario = eng::Json::object();
     std::uint64_t seed = 12345;
     bool start_kit = false; // new heroes get START_CREDITS and the start items
+    std::map<std::string, ShopAccount> shop; // by uid
 };
 
 // One match message to a connection, as the socket frames it.

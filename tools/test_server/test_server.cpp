@@ -348,6 +348,9 @@ void TestServer::set_credits(const std::string& uid, long long credits) {
 void TestServer::set_veviza(const std::string& uid, long long veviza) {
     _impl->run([&] { hero_of(ST->game, ST->accounts[uid]).veviza = veviza; });
 }
+void TestServer::set_level(const std::string& uid, int lvl) {
+    _impl->run([&] { hero_of(ST->game, ST->accounts[uid]).lvl = lvl; });
+}
 std::string TestServer::seed_listing(const std::string& seller_name, const std::string& item_json, long long price) {
     return _impl->run([&]() -> std::string {
         GameState& g = ST->game;

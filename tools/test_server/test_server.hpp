@@ -198,6 +198,7 @@ public:
     void seed_bag(const std::string& uid, const std::string& items_json);
     void set_credits(const std::string& uid, long long credits);
     void set_veviza(const std::string& uid, long long veviza);
+    void set_level(const std::string& uid, int lvl);
     // An open listing of an item (JSON text) for a price by a seller that
     // needs no account; gives the listing id.
     std::string seed_listing(const std::string& seller_name, const std::string& item_json, long long price);

@@ -13,14 +13,15 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/tab_bar.hpp"
+#include "engine/ui/url_opener.hpp"
 #include "figures/paper_doll.hpp"
+#include "hud/chat_box.hpp"
+#include "hud/connection_box.hpp"
 #include "hud/hud.hpp"
 #include "net/net_client.hpp"
 #include "net/net_world.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
-#include "hud/chat_box.hpp"
-#include "hud/connection_box.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_manager.hpp"
@@ -230,6 +231,105 @@ TEST_F(WindowsOnline, WindowCallsReadTheScenarioAndCutRefusals) {
     EXPECT_EQ(eng::jstr(channels.data, "map"), "alpha");
     const tol::CallAnswer unknown = await(tol::WindowCalls::call(world, "no_such_call"));
     EXPECT_FALSE(unknown.ok());
+}
+
+// The Shop against the test server's shop: its answers after a full load.
+class ShopWindowServer : public WindowsOnline {
+  protected:
+    tol::ShopWindow* open_shop() {
+        auto* w = open<tol::ShopWindow>("shop");
+        if (w) play_until([&] { return !w->busy() && !eng::jbool(w->info(), "offline"); });
+        return w;
+    }
+    bool settled(tol::ShopWindow* w, const std::string& status) {
+        return play_until([&] { return !w->busy() && w->panel().status_text() == status; });
+    }
+    static const Json& item(tol::ShopWindow* w, const std::string& id) {
+        for (const Json& it : w->info()["items"])
+            if (eng::jstr(it, "id") == id) return it;
+        static const Json none = Json::object();
+        return none;
+    }
+};
+
+TEST_F(ShopWindowServer, ACompanionIsBoughtAndCollected) {
+    join("alice");
+    server.set_veviza(uid, 3000);
+    tol::ShopWindow* w = open_shop();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(eng::jint(w->info()["wallet"], "paid"), 3000);
+    w->_buy("pet_spark_drone", "Spark Drone");
+    ASSERT_TRUE(settled(w, "Bought Spark Drone")) << w->panel().status_text();
+    ASSERT_TRUE(play_until([&] { return eng::jbool(item(w, "pet_spark_drone"), "owned"); }));
+    // The companion claim went ahead of the reload, so it is already collected.
+    EXPECT_FALSE(eng::jbool(item(w, "pet_spark_drone"), "pending"));
+    EXPECT_EQ(eng::jint(w->info()["wallet"], "paid"), 2400);
+    EXPECT_NE(find_button(w->panel().page, "Owned"), nullptr);
+}
+
+TEST_F(ShopWindowServer, ABoughtMountReachesTheHeroAtTheNextWorldEntry) {
+    join("alice");
+    server.set_veviza(uid, 3000);
+    server.set_level(uid, 12);
+    tol::ShopWindow* w = open_shop();
+    w->_buy("mount_comet_cruiser", "Comet Cruiser");
+    ASSERT_TRUE(settled(w, "Bought Comet Cruiser")) << w->panel().status_text();
+    join("alice");
+    EXPECT_EQ(eng::jget(world->hero, "mounts"), Json({"comet_cruiser"}));
+}
+
+TEST_F(ShopWindowServer, AProductAndItsSatchelClaimReachTheHero) {
+    join("alice");
+    server.set_veviza(uid, 1000);
+    server.set_credits(uid, 100);
+    ASSERT_TRUE(play_until([&] { return game->credits == 100; }));
+    tol::ShopWindow* w = open_shop();
+    w->show_tab(tol::ShopWindow::PACKS);
+    ASSERT_TRUE(play_until([&] { return !eng::jbool(w->monet(), "offline") && !w->monet().empty(); }));
+    for (const Json& p : w->monet()["products"])
+        if (eng::jstr(p, "id") == "daily_forge") w->_buy_quanta(p);
+    ASSERT_TRUE(w->panel().asking());
+    find_button(w->panel().overlay, "Confirm")->pressed.emit();
+    ASSERT_TRUE(settled(w, "Bought Daily Forge Pack")) << w->panel().status_text();
+    ASSERT_TRUE(play_until([&] { return game->credits == 2100; }));
+    EXPECT_EQ(eng::jstr(world->bag[0], "slot"), "stone");
+    EXPECT_EQ(eng::jint(world->bag[0], "n"), 5);
+    ASSERT_TRUE(play_until([&] { return eng::jint(w->monet()["wallet"], "paid") == 940; }));
+    // Bought once: the daily pack is refused until the next day.
+    for (const Json& p : w->monet()["products"])
+        if (eng::jstr(p, "id") == "daily_forge") EXPECT_FALSE(eng::jbool(p, "can", true));
+}
+
+TEST_F(ShopWindowServer, ARefusedPurchaseShowsOnlyTheServersReason) {
+    join("alice");
+    server.set_veviza(uid, 100);
+    tol::ShopWindow* w = open_shop();
+    w->_buy("halo_wisp", "Halo Wisp");
+    ASSERT_TRUE(settled(w, "Not enough Veviza")) << w->panel().status_text();
+}
+
+TEST_F(ShopWindowServer, OneCheckoutOpensAndAPlainHttpOneIsRefused) {
+    std::vector<std::string> opened;
+    eng::UrlOpener::set_handler([&](const std::string& url) {
+        opened.push_back(url);
+        return std::string();
+    });
+    join("alice");
+    tol::ShopWindow* w = open_shop();
+    w->show_tab(tol::ShopWindow::VEVIZA);
+    const Json pack{{"id", "q500"}, {"name", "Veviza Pouch"}, {"usd_cents", 499}};
+    w->_buy_real(pack);
+    ASSERT_TRUE(w->panel().asking());
+    find_button(w->panel().overlay, "Confirm")->pressed.emit();
+    ASSERT_TRUE(settled(w, "Checkout opened in the browser")) << w->panel().status_text();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://pay.test/checkout/q500"});
+
+    server.set_scenario(R"({"create_checkout": {"checkout_url": "http://pay.test/q500"}})");
+    w->_buy_real(pack);
+    find_button(w->panel().overlay, "Confirm")->pressed.emit();
+    ASSERT_TRUE(settled(w, tol::ShopWindow::NOT_SECURE)) << w->panel().status_text();
+    EXPECT_EQ(opened.size(), 1u);
+    eng::UrlOpener::set_handler(nullptr);
 }
 
 } // namespace
