@@ -17,8 +17,8 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
+#include "scene/mount_controller.hpp"
 #include "scene/slash.hpp"
-#include "standin/mount_controller.hpp"
 #include "world/world3d_view.hpp"
 
 namespace tol {
@@ -115,7 +115,7 @@ void NetWorld::on_player_hit(const eng::Json& d) {
     if (!h.u.empty() && h.u == my_uid()) {
         stamp_combat();
         Hero* me = hero_node();
-        if (me && me->mount) me->mount->on_combat();
+        if (me && me->mount_ctl) me->mount_ctl->on_combat();
         if (Sound* s = Sound::get()) {
             s->ui(h.knocked_out ? "death" : "hurt");
             if (h.knocked_out) s->ui_later("respawn", RESPAWN_SOUND_AFTER);

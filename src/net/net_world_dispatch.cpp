@@ -22,7 +22,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "hud/chat_box.hpp"
-#include "standin/mount_controller.hpp"
+#include "scene/mount_controller.hpp"
 #include "standin/quests.hpp"
 #include "standin/voice_taunt.hpp"
 #include "ui/ui_manager.hpp"
@@ -127,7 +127,7 @@ void NetWorld::on_received(std::int64_t op, const eng::Json& d) {
         break;
     case OP_MOUNTS:
         if (Hero* h = hero_node())
-            if (MountController* m = h->mount.get()) m->on_mounts(d);
+            if (MountController* m = h->mount_ctl.get()) m->on_mounts(d);
         break;
     case OP_ARENA_QUEUE_STATE:
     case OP_ARENA_GO:

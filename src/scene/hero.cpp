@@ -15,7 +15,8 @@
 #include "rules/class_data.hpp"
 #include "rules/gear_options.hpp"
 #include "scene/fx.hpp"
-#include "standin/mount_controller.hpp"
+#include "scene/mount_controller.hpp"
+#include "standin/mount_seat.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
 
@@ -58,12 +59,20 @@ void Hero::_exit_tree() {
 }
 
 void Hero::_ready() {
-    if (!mount) mount = add_child(std::make_unique<MountController>());
     if (!doll) {
         auto fig = std::make_unique<PaperDollVP>();
         fig->shared_world = World3DView::inst() != nullptr;
         doll = add_child(std::move(fig));
         set_class(cls);
+    }
+    if (!mount) {
+        mount = add_child(std::make_unique<MountSeat>());
+        mount->setup(this);
+    }
+    if (!mount_ctl) {
+        auto ctl = std::make_unique<MountController>();
+        ctl->player = this;
+        mount_ctl = add_child(std::move(ctl));
     }
 }
 
@@ -363,7 +372,8 @@ void Hero::_process(double delta) {
     } else {
         double walk = speed_mult + gear_stat("move");
         if (doll) walk += ClassData::weight_sum(doll->gear, cls).move;
-        const glm::vec2 want = glm::vec2(v.x, v.y * SY) * static_cast<float>(speed * walk);
+        const double factor = mount_ctl ? mount_ctl->speed_factor(walk) : walk;
+        const glm::vec2 want = glm::vec2(v.x, v.y * SY) * static_cast<float>(speed * factor);
         const double rate = glm::length(want) > glm::length(_vel) ? speed / ACCEL_TIME : speed / STOP_TIME;
         const glm::vec2 diff = want - _vel;
         const float step = static_cast<float>(rate * delta);
@@ -392,7 +402,10 @@ void Hero::_process(double delta) {
     _atk_t -= delta;
 
     // 7. Auto attack on whatever is in reach.
-    eng::Node2D* target = nearest_enemy(static_cast<float>(attack_range + 6.0));
+    // A rider strikes only what it locked.
+    const bool riding_on = mount_ctl && mount_ctl->on;
+    eng::Node2D* target =
+        riding_on && !locked_ok() ? nullptr : nearest_enemy(static_cast<float>(attack_range + 6.0));
     if (target) {
         const glm::vec2 d = target->global_position() - global_position();
         if (std::abs(d.x) > 2.0f) _facing = d.x > 0 ? 1 : -1;
@@ -411,7 +424,10 @@ void Hero::_process(double delta) {
             d->set_scale({static_cast<float>(_facing), 1.0f});
         const bool dashing = _dash_t > 0.0;
         const double ground = dashing ? -1.0 : glm::length(glm::vec2(_vel.x, _vel.y / SY)) / World3DView::PPU;
-        d->animate(dashing || ground > 0.4, delta, ground);
+        if (MountSeat* m = mount.get(); m && m->riding())
+            m->animate(delta, ground > 0.4, ground);
+        else
+            d->animate(dashing || ground > 0.4, delta, ground);
     }
 
     // 10.-14.

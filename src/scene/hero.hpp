@@ -26,6 +26,7 @@ class Game;
 class Joystick;
 class MapBuilder;
 class MountController;
+class MountSeat;
 class NetWorld;
 class PaperDoll;
 
@@ -55,7 +56,9 @@ public:
     eng::Handle<Joystick> joystick;
     eng::Handle<PaperDoll> doll;
     eng::Handle<NetWorld> net;
-    eng::Handle<MountController> mount;
+    // The mount model under the hero and the controller that decides when it rides.
+    eng::Handle<MountSeat> mount;
+    eng::Handle<MountController> mount_ctl;
 
     std::string cls = "blade";
     eng::Json cdef = eng::Json::object();

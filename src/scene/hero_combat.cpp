@@ -17,6 +17,7 @@
 #include "scene/fx.hpp"
 #include "scene/hero.hpp"
 #include "scene/monster.hpp"
+#include "scene/mount_controller.hpp"
 #include "scene/slash.hpp"
 
 namespace tol {
@@ -190,6 +191,7 @@ void Hero::effect(const std::string& kind, glm::vec2 pos, eng::Json props, eng::
 
 void Hero::auto_attack(eng::Node2D* target) {
     if (!target) return;
+    if (MountController* m = mount_ctl.get()) m->on_combat();
     const int step = combo_step();
     PaperDoll* d = doll.get();
     if (d && d->has_action())
@@ -286,6 +288,7 @@ void Hero::use_skill_id(const std::string& id) {
     double cool = eng::jnum(sk, "cd", 0.0) * (1.0 - c);
     if (eng::jget(sk, "move").is_object()) cool *= 1.0 - gear_stat("dash_cdr");
     cd[id] = cool;
+    if (MountController* m = mount_ctl.get()) m->on_combat();
     const glm::vec2 aim = aim_dir();
     NetWorld* n = net.get();
     if (n) n->local_skill(id, aim);
@@ -535,6 +538,7 @@ void Hero::take_damage(double amount) {
         1.0, std::floor(amount * (1.0 - reduction) * (1.0 - gear_stat("dr")) * (1.0 - gear_stat("phys_def")) *
                         (1.0 - gear_stat("mon_dmg_taken")) * (1.0 - buff_red)));
     hp -= dmg;
+    if (MountController* m = mount_ctl.get()) m->on_combat();
     const glm::vec2 me = global_position();
     // "hurt", "death" and "respawn" are interface one-shots, not world sounds.
     if (Sound* s = Sound::get()) s->ui("hurt");

@@ -1,6 +1,6 @@
-// Stand-in for the per-hero part of the mount view (it comes with the mount
-// controller): keeps the mount and state it was given and never builds a
-// model, so it never reports riding and the figure keeps animating itself.
+// Stand-in for the per-hero part of the mount view: keeps the mount and state
+// it was given and never builds a model, so it never reports riding and the
+// figure keeps animating itself.
 #pragma once
 #include <string>
 

@@ -240,6 +240,10 @@ void UiWindow::clamp_to_parent() {
     set_position(glm::clamp(pos, glm::vec2(0.0f), m));
 }
 
+void UiWindow::show_tab(int i) {
+    if (tabs && i >= 0 && i < tabs->tab_count()) tabs->set_current_tab(i);
+}
+
 void UiWindow::bring_to_front() {
     raise_to_front();
     brought_to_front.emit();

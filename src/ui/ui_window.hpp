@@ -64,6 +64,8 @@ class UiWindow : public eng::PanelContainer {
     void refresh();
     void center();
     void bring_to_front();
+    // Switches the tab strip to tab i; nothing without tabs or past the last one.
+    void show_tab(int i);
     // Places the window at its saved fraction (unless a drag runs) and keeps it inside its parent.
     void clamp_to_parent();
     void reset_window_positions();

@@ -98,6 +98,7 @@ void Core::enter_world(std::uint64_t conn) {
     spawn_zone(c.match);
     send_snapshot(s, *transport, conn);
     transport->send(conn, hero_record_of(c));
+    transport->send(conn, match_message(c.match, 122, mounts_state(s.game, a)));
     social_joined(conn);
 }
 
@@ -154,7 +155,7 @@ void Core::game_op(std::uint64_t conn, std::int64_t op, const Json& d) {
     Conn& c = s.conns[conn];
     const Account& a = s.accounts[c.uid];
     std::vector<std::pair<std::int64_t, Json>> out;
-    if (!shop_op(s.game, a, op, d, out) && !hero_op(s.game, a, op, d, out))
+    if (!shop_op(s.game, a, op, d, out) && !hero_op(s.game, a, op, d, out) && !mount_op(s.game, a, op, d, out))
         market_op(s.game, a, op, d, eng::Clock::unix_time(), out);
     if (!transport) return;
     for (auto& [o, data] : out) {

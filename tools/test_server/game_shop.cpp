@@ -357,7 +357,10 @@ bool shop_op(GameState& g, const Account& a, std::int64_t op, const Json& d,
             {106,
              {{"t", op == 30 ? "Mount collected: ride it from the Mounts window" : "Companion collected"},
               {"c", "#5dff9a"}}});
-        if (op == 30) out.push_back({105, Json()});
+        if (op == 30) {
+            out.push_back({105, Json()});
+            out.push_back({122, mounts_state(g, a)});
+        }
     }
     return true;
 }

@@ -42,12 +42,20 @@ struct Listing {
     bool paid = false;
 };
 
+// The mounts of an account: its race's hoverbike from the first join on.
+struct MountState {
+    std::vector<std::string> owned;
+    std::string active;
+    bool on = false;
+};
+
 struct GameState {
     std::map<std::string, HeroState> heroes; // by uid
     std::vector<Listing> listings;
     std::uint64_t next_id = 1;
     bool settle_now = false;
     std::set<std::int64_t> held_ops;
+    std::map<std::string, MountState> mounts; // by uid
     eng::Json scenario = eng::Json::object();
     std::uint64_t seed = 12345;
     bool start_kit = false; // new heroes get START_CREDITS and the start items
@@ -66,6 +74,11 @@ bool hero_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d
 // Ops 40 and 44 answered with op 130; true when the op was one of them.
 bool market_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d, double now,
                std::vector<std::pair<std::int64_t, eng::Json>>& out);
+// Op 30 (summon, dismount, pick, claim) answered with op 122; true when the op was it.
+bool mount_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d,
+              std::vector<std::pair<std::int64_t, eng::Json>>& out);
+// The mounts state (op 122) of an account.
+eng::Json mounts_state(GameState& g, const Account& a);
 // The windows' socket calls answered from the scenario; none for other ids.
 std::optional<Reply> window_call(GameState& g, const Call& c);
 // The market's public rules.

@@ -10,6 +10,7 @@
 #include "hud/skill_button.hpp"
 #include "hud/taunt_button.hpp"
 #include "hud_fixture.hpp"
+#include "scene/mount_controller.hpp"
 #include "ui/ui_manager.hpp"
 
 using tol::SkillButton;
@@ -130,9 +131,12 @@ TEST(TouchButtons, MountHoldOpensTheWindowAndTheReleaseDoesNotSummon) {
     EXPECT_TRUE(ui->is_open("mounts"));
     r.driver.mouse_button(middle(m), eng::MOUSE_LEFT, false);
     EXPECT_EQ(m->toggles, 0);
+    EXPECT_FALSE(r.hero()->mount_ctl->casting);
     ui->close_all();
     r.driver.click(middle(m));
     EXPECT_EQ(m->toggles, 1);
+    EXPECT_TRUE(r.hero()->mount_ctl->casting);
+    EXPECT_EQ(m->shown_mount(), "terran_hoverbike");
     EXPECT_FALSE(ui->is_open("mounts"));
     r.driver.click(middle(m), eng::MOUSE_RIGHT);
     EXPECT_TRUE(ui->is_open("mounts"));

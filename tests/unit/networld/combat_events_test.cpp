@@ -8,7 +8,7 @@
 #include "net_world_fixture.hpp"
 #include "scene/fx.hpp"
 #include "scene/monster.hpp"
-#include "standin/mount_controller.hpp"
+#include "scene/mount_controller.hpp"
 
 using eng::Json;
 
@@ -138,8 +138,8 @@ TEST_F(CombatEvents, HeroHits) {
     EXPECT_EQ(tol::Sound::get()->last_ui(), "hurt");
     EXPECT_GT(fx->shake_amount(), 0.0f);
     EXPECT_GT(world->_combat_t, 0.0);
-    ASSERT_TRUE(me->mount);
-    EXPECT_EQ(me->mount->combats, 1);
+    ASSERT_TRUE(me->mount_ctl);
+    EXPECT_GT(me->mount_ctl->combat_wait(), 4.0);
 
     recv(104, {{"u", "u-me"}, {"d", 25}, {"k", 1}});
     EXPECT_EQ(tol::Sound::get()->last_ui(), "death");

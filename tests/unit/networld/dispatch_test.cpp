@@ -8,7 +8,7 @@
 #include "net_world_fixture.hpp"
 #include "scene/fx.hpp"
 #include "hud/chat_box.hpp"
-#include "standin/mount_controller.hpp"
+#include "scene/mount_controller.hpp"
 #include "standin/voice_taunt.hpp"
 #include "ui/ui_manager.hpp"
 
@@ -85,9 +85,9 @@ TEST_F(Dispatch, PartyInviteWarAndMounts) {
     EXPECT_EQ(name, "someone");
     recv(117, {{"a", 1}}); // no war scoreboard: nothing happens
     recv(122, {{"owned", {"bike"}}, {"on", 1}});
-    ASSERT_TRUE(game->player->mount);
-    EXPECT_EQ(game->player->mount->updates, 1);
-    EXPECT_EQ(game->player->mount->state["owned"], Json({"bike"}));
+    ASSERT_TRUE(game->player->mount_ctl);
+    EXPECT_EQ(game->player->mount_ctl->owned, std::vector<std::string>{"bike"});
+    EXPECT_TRUE(game->player->mount_ctl->on);
     recv(999, {{"x", 1}}); // unknown ops are ignored
 }
 
