@@ -13,7 +13,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 
 namespace tol {
 

@@ -91,6 +91,14 @@ std::unique_ptr<eng::Button> Hud::_button(const std::string& text, eng::Color co
     auto b = std::make_unique<eng::Button>(text);
     b->set_focus_mode(eng::FocusMode::NONE);
     b->add_theme_font_size_override("font_size", font_size);
+    _button_look(b.get(), color);
+    b->button_down.connect(b.get(), [] {
+        if (Sound* s = Sound::get()) s->ui("click");
+    });
+    return b;
+}
+
+void Hud::_button_look(eng::Button* b, eng::Color color) {
     // Slim margins: the layout's sizes are smaller than the theme's buttons.
     auto look = [](eng::Color bg, eng::Color border) {
         auto st = _box(bg, border, 6);
@@ -103,10 +111,6 @@ std::unique_ptr<eng::Button> Hud::_button(const std::string& text, eng::Color co
     b->add_theme_stylebox_override("disabled", normal);
     b->add_theme_stylebox_override("hover", look(color.lightened(0.15f), color.lightened(0.5f)));
     b->add_theme_stylebox_override("pressed", look(color.darkened(0.3f), color.lightened(0.4f)));
-    b->button_down.connect(b.get(), [] {
-        if (Sound* s = Sound::get()) s->ui("click");
-    });
-    return b;
 }
 
 std::unique_ptr<eng::Label> Hud::_label(float font_size) {

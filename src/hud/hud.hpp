@@ -106,6 +106,8 @@ class Hud : public eng::CanvasLayer {
 
     static std::shared_ptr<eng::StyleBoxFlat> _box(eng::Color bg, eng::Color border, float radius);
     static std::unique_ptr<eng::Button> _button(const std::string& text, eng::Color color, float font_size);
+    // The HUD button look of `color` on an existing button (normal, hover, pressed).
+    static void _button_look(eng::Button* b, eng::Color color);
     static std::unique_ptr<eng::Label> _label(float font_size);
     // "Zyrath-4" without a map, the map id as a title with one, the zone online.
     std::string place_text() const;

@@ -22,7 +22,7 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "hud/chat_box.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 #include "ui/ui_theme.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"

@@ -16,7 +16,7 @@
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 #include "ui/painted_icons.hpp"
 #include "ui/potion_catalog.hpp"
 #include "ui/ui_manager.hpp"

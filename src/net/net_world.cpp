@@ -29,7 +29,7 @@
 #include "scene/launch.hpp"
 #include "scene/loot.hpp"
 #include "scene/monster.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 #include "world/map_builder.hpp"
 
 namespace tol {

@@ -23,8 +23,8 @@
 #include "scene/hero.hpp"
 #include "hud/chat_box.hpp"
 #include "scene/mount_controller.hpp"
-#include "standin/quests.hpp"
-#include "standin/voice_taunt.hpp"
+#include "scene/quests.hpp"
+#include "scene/voice_taunt.hpp"
 #include "ui/ui_manager.hpp"
 #include "world/world3d_view.hpp"
 

@@ -17,7 +17,7 @@
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 
 namespace tol {
 

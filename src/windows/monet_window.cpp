@@ -57,9 +57,7 @@ eng::Task MonetWindow::act_task(std::string id, eng::Json payload, std::string o
     const eng::Json a = co_await _rpc(id, payload);
     _p.busy = false;
     if (PremiumPanel::refused(a)) {
-        WindowPieces::sound("error");
-        _p.set_status(PremiumPanel::refusal(a), UITheme::BAD);
-        WindowPieces::say(PremiumPanel::refusal(a), UITheme::BAD);
+        _p.show_refusal(a);
     } else {
         WindowPieces::sound(ok_sound);
         _p.set_status(ok_text.empty() ? eng::jstr(a, "text", "Done") : ok_text, UITheme::GOOD);

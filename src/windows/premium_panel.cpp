@@ -164,4 +164,10 @@ std::string PremiumPanel::refusal(const eng::Json& answer) {
     return eng::jstr(answer, "_err");
 }
 
+void PremiumPanel::show_refusal(const eng::Json& answer) {
+    WindowPieces::sound("error");
+    set_status(refusal(answer), UITheme::BAD);
+    WindowPieces::say(refusal(answer), UITheme::BAD);
+}
+
 } // namespace tol

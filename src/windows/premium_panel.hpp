@@ -76,6 +76,9 @@ class PremiumPanel {
                                       const std::string& offline_text);
     static bool refused(const eng::Json& answer) { return answer.is_object() && answer.contains("_err"); }
     static std::string refusal(const eng::Json& answer);
+    // A refused call: the error sound, the reason in the status and on the
+    // message line.
+    void show_refusal(const eng::Json& answer);
 
     bool busy = false;
     eng::Label* wallet = nullptr;

@@ -188,9 +188,7 @@ eng::Task ShopWindow::buy_task(std::string item_id, std::string nm) {
     const eng::Json a = co_await _rpc("shop_buy", payload);
     _p.busy = false;
     if (PremiumPanel::refused(a)) {
-        WindowPieces::sound("error");
-        _p.set_status(PremiumPanel::refusal(a), UITheme::BAD);
-        WindowPieces::say(PremiumPanel::refusal(a), UITheme::BAD);
+        _p.show_refusal(a);
     } else {
         WindowPieces::sound("buy");
         _p.set_status("Bought " + nm, UITheme::GOOD);

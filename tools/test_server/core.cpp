@@ -309,7 +309,7 @@ void Core::http(const HttpIn& in, std::function<void(HttpOut)> reply) {
             auto h = s.rpc.find(c.id);
             Reply r = h != s.rpc.end()          ? h->second(c)
                       : c.id == "submit_report" ? submit_report(c)
-                                                : default_client_rpc(s, c);
+                                                : taunt_call(c).value_or(default_client_rpc(s, c));
             if (r.drop) {
                 s.held.push_back(std::move(reply));
                 return;

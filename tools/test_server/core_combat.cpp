@@ -50,7 +50,9 @@ void Core::on_attack(std::uint64_t conn, const Json& d) {
     m.hp -= static_cast<double>(dmg);
     to_match(c.match, 102, Json{{"e", id}, {"by", c.uid}, {"c", crit}, {"d", dmg}});
     if (m.hp > 0) return;
+    const std::string kind = m.k;
     z.mobs.erase(it);
+    quest_kill(conn, kind);
     to_match(c.match, 103, Json{{"e", id}, {"by", c.uid}});
     log("kill " + id + " " + c.uid);
     Drop drop;

@@ -84,6 +84,25 @@ struct TradeSession {
     std::array<bool, 2> locked{false, false}, confirmed{false, false};
 };
 
+// Quests and taunts (core_quests.cpp).
+struct QuestProgress {
+    std::size_t index = 0; // into the race's chain of the map
+    std::int64_t n = 0, need = 1;
+    std::map<std::int64_t, std::pair<double, double>> orbs; // a collect step's orbs left, canvas px
+};
+
+struct TauntLine {
+    std::string t = "Too easy!", a; // text, Base64 mu-law
+    std::int64_t r = 11025, vv = 0;
+};
+
+struct QuestWorld {
+    std::map<std::string, eng::Json> chains;                            // "map|race" -> quest designs
+    std::map<std::string, QuestProgress> progress;                      // "uid|map"
+    std::map<std::string, TauntLine> taunts;                            // by uid
+    std::map<std::string, std::pair<std::string, std::string>> victims; // killer uid -> victim uid, name
+};
+
 struct Control {
     int fail_count = 0, fail_code = 0;
     std::string fail_message;
@@ -119,6 +138,7 @@ struct Core::State {
 
     GameState game; // heroes, market and window calls (game_*.cpp)
     ArenaQueue arena;
+    QuestWorld quest_world;
     SocialState social; // parties and block lists (core_social.cpp)
     std::map<std::uint64_t, TradeSession> trades;
     std::map<std::string, std::uint64_t> trade_by_uid;

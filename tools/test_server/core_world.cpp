@@ -99,6 +99,7 @@ void Core::enter_world(std::uint64_t conn) {
     send_snapshot(s, *transport, conn);
     transport->send(conn, hero_record_of(c));
     transport->send(conn, match_message(c.match, 122, mounts_state(s.game, a)));
+    quest_enter(conn);
     social_joined(conn);
 }
 
@@ -125,7 +126,7 @@ void Core::on_match_data(std::uint64_t conn, std::int64_t op, const std::string&
     if (it == s.conns.end() || it->second.match.empty() || !s.opts.world) return;
     Conn& c = it->second;
     Json d = eng::json_parse(data);
-    if (!d.is_object()) return;
+    if (!d.is_object() || quest_op(conn, op, d)) return;
     if (op == 1) {
         c.x = eng::jnum(d, "x", c.x);
         c.y = eng::jnum(d, "y", c.y);

@@ -136,8 +136,8 @@ Json hero_record(GameState& g, const Account& a, const Json& look) {
     HeroState& h = hero_of(g, a);
     return Json{{"credits", h.credits},
                 {"lvl", h.lvl},
-                {"xp", 0},
-                {"xpn", 100},
+                {"xp", h.xp},
+                {"xpn", 100LL * h.lvl},
                 {"race", eng::jstr(look, "race", a.race)},
                 {"helm", eng::jbool(look, "helm", true)},
                 {"gear", h.gear},

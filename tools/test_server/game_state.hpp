@@ -22,6 +22,7 @@ class Transport;
 struct HeroState {
     long long credits = 0;
     int lvl = 1;
+    long long xp = 0;
     std::string cls;
     eng::Json bag = eng::Json::array();
     eng::Json gear = eng::Json::object();

@@ -192,6 +192,17 @@ void TestServer::push_war(const std::string& state_json) {
     _impl->run([&] { _impl->core->push_war(eng::json_parse(state_json)); });
 }
 
+void TestServer::advance_quest(const std::string& uid, const std::string& map) {
+    _impl->run([&] { _impl->core->quest_advance(uid, map); });
+}
+std::string TestServer::quest_id(const std::string& uid, const std::string& map) {
+    return _impl->run([&] { return _impl->core->quest_id(uid, map); });
+}
+void TestServer::push_rival_kill(const std::string& uid, const std::string& victim_uid,
+                                 const std::string& victim_name) {
+    _impl->run([&] { _impl->core->push_rival_kill(uid, victim_uid, victim_name); });
+}
+
 void TestServer::set_token_ttl(double token_seconds, double refresh_seconds) {
     _impl->run([&] {
         ST->opts.token_ttl = token_seconds;

@@ -37,6 +37,8 @@ struct Options {
     // New heroes start with credits and a few bag items (the program's
     // default), else with nothing.
     bool start_kit = false;
+    // The packaged content whose map files hold the quest chains.
+    std::string content_dir = TSRV_CONTENT_DIR;
     // One line per event ("enter", "recv", "rpc"), called on the server thread.
     std::function<void(const std::string&)> log;
 };
@@ -182,6 +184,14 @@ public:
     void start_ready_check(int seats = 0, double accept_seconds = 20);
     // A war state (JSON object text) as op 117 to every connection in a zone match.
     void push_war(const std::string& state_json);
+
+    // --- quests and taunts ---
+    // The current step of a user's chain on a map moves on, as if done.
+    void advance_quest(const std::string& uid, const std::string& map);
+    // The id of the user's current step there ("done" at the chain's end).
+    std::string quest_id(const std::string& uid, const std::string& map);
+    // Op 133 "kill": the user just beat the victim and may taunt it.
+    void push_rival_kill(const std::string& uid, const std::string& victim_uid, const std::string& victim_name);
 
     // --- accounts ---
     void set_token_ttl(double token_seconds, double refresh_seconds);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/json.hpp"
@@ -91,6 +92,21 @@ public:
     void send_arena_states();
     // Match data to the newest connection of a user, when it joined a match.
     void send_to_user(const std::string& uid, std::int64_t op, const eng::Json& data);
+    // Quests and taunts (core_quests.cpp).
+    const eng::Json& quest_chain(const std::string& map, const std::string& race);
+    eng::Json quest_record(const std::string& uid, const std::string& map);
+    void quest_start_step(const std::string& uid, const std::string& map);
+    void quest_send(const std::string& uid, const std::string& map);
+    void quest_enter(std::uint64_t conn);
+    void quest_complete(const std::string& uid, const std::string& map);
+    void quest_advance(const std::string& uid, const std::string& map);
+    std::string quest_id(const std::string& uid, const std::string& map);
+    void quest_kill(std::uint64_t conn, const std::string& kind);
+    // Ops 14, 15, 16 and 31 "taunt" (true: taken); op 7 is watched and passed on.
+    bool quest_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
+    std::optional<Reply> taunt_call(const Call& c);
+    void push_rival_kill(const std::string& uid, const std::string& victim_uid, const std::string& victim_name);
+    void taunt_relay(std::uint64_t conn);
     // Chat, parties and block lists (core_social.cpp); true when the op was one of them.
     bool social_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
     // After a zone join: the party's record again to every member, since the

@@ -13,7 +13,7 @@
 #include "hud/hud.hpp"
 #include "net/net_world.hpp"
 #include "scene/hero.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 
 namespace tol::testing {
 

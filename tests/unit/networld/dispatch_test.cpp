@@ -3,13 +3,15 @@
 // and the handlers whose target is missing or whose sender is blocked.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_player.hpp"
 #include "engine/ui/label.hpp"
+#include "hud/chat_box.hpp"
 #include "net/remote_player.hpp"
 #include "net_world_fixture.hpp"
 #include "scene/fx.hpp"
 #include "hud/chat_box.hpp"
 #include "scene/mount_controller.hpp"
-#include "standin/voice_taunt.hpp"
+#include "scene/voice_taunt.hpp"
 #include "ui/ui_manager.hpp"
 
 using eng::Json;
@@ -22,12 +24,17 @@ class Dispatch : public tol::testing::NetWorldFixture {
         start({"--user=ace", "--map=alpha"});
         join("u-me");
         snapshot({{"full", 1}, {"p", {{"s-me", {{"u", "u-me"}, {"x", 0}, {"y", 0}}}}}});
-        if (auto* v = tol::VoiceTaunt::get()) v->plays.clear();
+        if (auto* v = tol::VoiceTaunt::get()) {
+            v->_cache.clear();
+            v->output()->set_stream(nullptr);
+        }
         tol::ChatBox::history.clear();
         game->hud->msg->set_text("");
     }
     void recv(std::int64_t op, const Json& d) { net->received.emit(op, d); }
-    std::string chat_last() { return tol::ChatBox::history.empty() ? "" : eng::jstr(tol::ChatBox::history.back(), "t"); }
+    std::string chat_last() {
+        return tol::ChatBox::history.empty() ? "" : eng::jstr(tol::ChatBox::history.back(), "t");
+    }
 };
 
 TEST_F(Dispatch, MessageCorrectionAndSwing) {
@@ -178,6 +185,11 @@ TEST_F(Dispatch, RivalsAndTaunts) {
     recv(145, {{"blocks", {{{"u", "u-rude"}, {"n", "Rude"}}}}});
     tol::ChatBox::history.clear();
     game->hud->msg->set_text("");
+    // Cached lines play without a fetch, so the test sees which one the dispatch asked for.
+    tol::VoiceTaunt* voice = tol::VoiceTaunt::get();
+    auto line = [](std::uint8_t b) { return tol::VoiceTaunt::to_stream(tol::VoiceLine(8, b)); };
+    voice->_cache["u-rude"] = {3, line(1)};
+    voice->_cache["u-b"] = {4, line(2)};
     recv(133, {{"a", "taunt"},
                {"u", "u-rude"},
                {"n", "Rude"},
@@ -187,20 +199,20 @@ TEST_F(Dispatch, RivalsAndTaunts) {
                {"vv", 3}});
     EXPECT_EQ(chat_last(), "");
     EXPECT_EQ(message(), "");
-    EXPECT_TRUE(tol::VoiceTaunt::get()->plays.empty());
+    EXPECT_EQ(voice->output()->stream(), nullptr);
     // Another taunter: chat line, big message for the victim, the voice line.
     recv(133,
          {{"a", "taunt"}, {"u", "u-b"}, {"n", "Bee"}, {"to", "Ace"}, {"tu", "u-me"}, {"t", "gg"}, {"vv", 4}});
     EXPECT_EQ(chat_last(), "Bee taunts Ace: \"gg\"");
     EXPECT_EQ(message(), "Bee taunts you: \"gg\"");
-    ASSERT_EQ(tol::VoiceTaunt::get()->plays.size(), 1u);
-    EXPECT_EQ(tol::VoiceTaunt::get()->plays[0].uid, "u-b");
-    EXPECT_EQ(tol::VoiceTaunt::get()->plays[0].vv, 4);
+    EXPECT_EQ(voice->output()->stream(), voice->_cache["u-b"].stream);
+    const auto bee_line = voice->_cache["u-b"].stream;
+    voice->_cache["u-b"] = {5, line(3)};
     // The voice setting off: text only.
     game->hud->ui->settings["taunt_voice"] = false;
     recv(133,
          {{"a", "taunt"}, {"u", "u-b"}, {"n", "Bee"}, {"to", "Cy"}, {"tu", "u-cy"}, {"t", "2"}, {"vv", 5}});
-    EXPECT_EQ(tol::VoiceTaunt::get()->plays.size(), 1u);
+    EXPECT_EQ(voice->output()->stream(), bee_line);
     EXPECT_EQ(chat_last(), "Bee taunts Cy: \"2\"");
 
     int rival = 0;

@@ -20,7 +20,7 @@
 #include "scene/fx_label.hpp"
 #include "scene/hero.hpp"
 #include "scene/loot.hpp"
-#include "standin/quests.hpp"
+#include "scene/quests.hpp"
 #include "support/online_state.hpp"
 #include "support/temp_dir.hpp"
 #include "world/map_builder.hpp"
