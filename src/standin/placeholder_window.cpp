@@ -12,7 +12,6 @@ const std::vector<PlaceholderWindow::Entry>& PlaceholderWindow::entries() {
         {"character", "Character", 420, 280, true, {}},
         {"skills", "Skills", 400, 270, true, {"Actives", "Passives"}},
         {"quests", "Quests", 360, 250, true, {}},
-        {"pets", "Pets", 420, 280, true, {"Roster", "Details", "Merge", "Skills", "Collection"}},
         {"mounts", "Mounts", 360, 250, true, {}},
         {"events", "Event Shop", 380, 260, true, {}},
         {"vip", "Quorin VIP", 380, 260, true, {}},

@@ -19,6 +19,12 @@ Json entry_of(const Conn& c, const Account& a) {
     return e;
 }
 
+// "zone:<map>:<channel>" -> the map id.
+std::string map_of(const std::string& match) {
+    const auto a = match.find(':'), b = match.rfind(':');
+    return a == std::string::npos || b <= a ? "" : match.substr(a + 1, b - a - 1);
+}
+
 bool in_view(const Conn& v, double x, double y) {
     const double dx = x - v.x, dy = y - v.y;
     return dx * dx + dy * dy <= TestServer::VIEW_RANGE * TestServer::VIEW_RANGE;
@@ -96,8 +102,10 @@ void Core::enter_world(std::uint64_t conn) {
     c.shown_l.clear();
     c.snaps = 0;
     spawn_zone(c.match);
+    c.look["pt"] = pet_token(s.game, a);
     send_snapshot(s, *transport, conn);
     transport->send(conn, hero_record_of(c));
+    transport->send(conn, match_message(c.match, 119, pet_roster(s.game, a)));
     transport->send(conn, match_message(c.match, 122, mounts_state(s.game, a)));
     quest_enter(conn);
     social_joined(conn);
@@ -156,8 +164,10 @@ void Core::game_op(std::uint64_t conn, std::int64_t op, const Json& d) {
     Conn& c = s.conns[conn];
     const Account& a = s.accounts[c.uid];
     std::vector<std::pair<std::int64_t, Json>> out;
-    if (!shop_op(s.game, a, op, d, out) && !hero_op(s.game, a, op, d, out) && !mount_op(s.game, a, op, d, out))
+    if (!shop_op(s.game, a, op, d, out) && !hero_op(s.game, a, op, d, out) &&
+        !mount_op(s.game, a, op, d, out) && !pet_op(s.game, a, map_of(c.match), op, d, out))
         market_op(s.game, a, op, d, eng::Clock::unix_time(), out);
+    if (op == 25) c.look["pt"] = pet_token(s.game, a);
     if (!transport) return;
     for (auto& [o, data] : out) {
         if (o != 105) {

@@ -58,6 +58,8 @@ struct GameState {
     std::set<std::int64_t> held_ops;
     std::map<std::string, MountState> mounts; // by uid
     eng::Json scenario = eng::Json::object();
+    std::map<std::string, eng::Json> pets; // pet rosters by uid
+    eng::Json pet_table;                   // read on first use
     std::uint64_t seed = 12345;
     bool start_kit = false; // new heroes get START_CREDITS and the start items
     std::map<std::string, ShopAccount> shop; // by uid
@@ -75,6 +77,13 @@ bool hero_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d
 // Ops 40 and 44 answered with op 130; true when the op was one of them.
 bool market_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d, double now,
                std::vector<std::pair<std::int64_t, eng::Json>>& out);
+// The pet roster of an account, made on first use from the scenario's
+// "pets"; the look's pet token of its summoned pet ("" for none).
+eng::Json& pet_roster(GameState& g, const Account& a);
+std::string pet_token(GameState& g, const Account& a);
+// Ops 25 to 28 answered with op 119 (after op 106 for a refusal); true when the op was one of them.
+bool pet_op(GameState& g, const Account& a, const std::string& map, std::int64_t op, const eng::Json& d,
+            std::vector<std::pair<std::int64_t, eng::Json>>& out);
 // Op 30 (summon, dismount, pick, claim) answered with op 122; true when the op was it.
 bool mount_op(GameState& g, const Account& a, std::int64_t op, const eng::Json& d,
               std::vector<std::pair<std::int64_t, eng::Json>>& out);

@@ -4,7 +4,8 @@
 //                   [--monsters=N] [--loot=N] [--no-strikes]
 //                   [--reports=take|too-large|bad-json|bad-type|unavailable]
 //                   [--scenario=FILE]   (answers of the windows' calls; its "listings"
-//                                        [{"seller", "item", "price"}] open on the market)
+//                                        [{"seller", "item", "price"}] open on the market;
+//                                        its "pets" roster is every account's first)
 //   tol_test_server --hostile=<scenario> [--port=N]   (plays it on every connection)
 //   tol_test_server --hostile=list                    (prints the scenario names)
 // The key may also come from the environment (TOL_SERVER_KEY) so it stays

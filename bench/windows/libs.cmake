@@ -1,0 +1,2 @@
+# The game windows inside an offline play scene.
+set(BENCH_LIBS tolgame engine)
