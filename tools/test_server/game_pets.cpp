@@ -94,6 +94,22 @@ void add_seen(Json& roster, const std::string& sp) {
     if (std::find(seen.begin(), seen.end(), Json(sp)) == seen.end()) seen.push_back(sp);
 }
 
+// A one-star, level-1 pet of species `sp` joins the roster.
+void new_pet(GameState& g, Json& r, const std::string& sp, const char* src) {
+    const std::string innate = eng::jstr(species(g, sp), "innate");
+    r["list"].push_back({{"id", eng::format("p%llu", (unsigned long long)g.next_id++)},
+                         {"sp", sp},
+                         {"name", ""},
+                         {"star", 1},
+                         {"lvl", 1},
+                         {"xp", 0},
+                         {"xpn", xp_need(1)},
+                         {"skin", "default"},
+                         {"src", src},
+                         {"skills", {innate + ":1", ""}}});
+    add_seen(r, sp);
+}
+
 struct Outcome {
     std::string ok, refused;
     bool credits = false;
@@ -200,18 +216,7 @@ Outcome command(GameState& g, HeroState& h, Json& r, const std::string& map, con
         if (eng::jint(r, "cores", 0) < cost)
             return {"", eng::format("That pet costs %lld Pet Cores", cost), false};
         r["cores"] = eng::jint(r, "cores", 0) - cost;
-        const std::string innate = eng::jstr(species(g, sp), "innate");
-        r["list"].push_back({{"id", eng::format("p%llu", (unsigned long long)g.next_id++)},
-                             {"sp", sp},
-                             {"name", ""},
-                             {"star", 1},
-                             {"lvl", 1},
-                             {"xp", 0},
-                             {"xpn", xp_need(1)},
-                             {"skin", "default"},
-                             {"src", "exchange"},
-                             {"skills", {innate + ":1", ""}}});
-        add_seen(r, sp);
+        new_pet(g, r, sp, "exchange");
         return {"A new pet joins you", "", false};
     }
     if (d.contains("salvage")) {
@@ -291,6 +296,10 @@ Json& pet_roster(GameState& g, const Account& a) {
         add_seen(r, eng::jstr(p, "sp"));
     r.erase("ok");
     return g.pets[a.uid] = r;
+}
+
+void add_shop_pet(GameState& g, const Account& a, const std::string& sp) {
+    new_pet(g, pet_roster(g, a), sp, "shop");
 }
 
 std::string pet_token(GameState& g, const Account& a) {

@@ -294,14 +294,17 @@ Reply checkout(GameState& g, const Json& payload) {
 }
 
 // Collects the bought items of one kind; true when any was pending.
-bool collect(GameState& g, const std::string& uid, bool mounts) {
-    ShopAccount& s = shop_of(g, uid);
+// Collected companions join the pet roster.
+bool collect(GameState& g, const Account& a, bool mounts) {
+    ShopAccount& s = shop_of(g, a.uid);
     bool any = false;
     for (auto& [id, pending] : s.items) {
         const Json& it = find_by_id(list(file("shop.json"), "items"), id);
-        if (!pending || (eng::jstr(it, "kind") == "mount") != mounts) continue;
+        const bool mount = eng::jstr(it, "kind") == "mount";
+        if (!pending || mount != mounts) continue;
         pending = false;
         any = true;
+        if (!mount) add_shop_pet(g, a, eng::jstr(it, "pet"));
     }
     return any;
 }
@@ -352,7 +355,7 @@ bool shop_op(GameState& g, const Account& a, std::int64_t op, const Json& d,
     }
     if ((op != 28 && op != 30) || !eng::jbool(d, "claim")) return false;
     hero_of(g, a);
-    if (collect(g, a.uid, op == 30)) {
+    if (collect(g, a, op == 30)) {
         out.push_back(
             {106,
              {{"t", op == 30 ? "Mount collected: ride it from the Mounts window" : "Companion collected"},
@@ -360,6 +363,8 @@ bool shop_op(GameState& g, const Account& a, std::int64_t op, const Json& d,
         if (op == 30) {
             out.push_back({105, Json()});
             out.push_back({122, mounts_state(g, a)});
+        } else {
+            out.push_back({119, pet_roster(g, a)});
         }
     }
     return true;

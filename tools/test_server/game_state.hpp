@@ -81,6 +81,8 @@ bool market_op(GameState& g, const Account& a, std::int64_t op, const eng::Json&
 // "pets"; the look's pet token of its summoned pet ("" for none).
 eng::Json& pet_roster(GameState& g, const Account& a);
 std::string pet_token(GameState& g, const Account& a);
+// A companion collected from the shop joins the roster (marked bought).
+void add_shop_pet(GameState& g, const Account& a, const std::string& species);
 // Ops 25 to 28 answered with op 119 (after op 106 for a refusal); true when the op was one of them.
 bool pet_op(GameState& g, const Account& a, const std::string& map, std::int64_t op, const eng::Json& d,
             std::vector<std::pair<std::int64_t, eng::Json>>& out);

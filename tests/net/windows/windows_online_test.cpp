@@ -265,6 +265,12 @@ TEST_F(ShopWindowServer, ACompanionIsBoughtAndCollected) {
     EXPECT_FALSE(eng::jbool(item(w, "pet_spark_drone"), "pending"));
     EXPECT_EQ(eng::jint(w->info()["wallet"], "paid"), 2400);
     EXPECT_NE(find_button(w->panel().page, "Owned"), nullptr);
+    // The collected companion is in the next pet roster, marked bought.
+    ASSERT_TRUE(play_until([&] {
+        for (const Json& p : eng::jget(world->pet_roster, "list"))
+            if (eng::jstr(p, "sp") == "spark_drone" && eng::jstr(p, "src") == "shop") return true;
+        return false;
+    }));
 }
 
 TEST_F(ShopWindowServer, ABoughtMountReachesTheHeroAtTheNextWorldEntry) {
