@@ -16,6 +16,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/style_box_flat.hpp"
 #include "figures/paper_doll.hpp"
+#include "hud/arena_hud.hpp"
 #include "hud/attack_button.hpp"
 #include "hud/auto_hunt_button.hpp"
 #include "hud/chat_box.hpp"
@@ -31,9 +32,12 @@
 #include "hud/skill_button.hpp"
 #include "hud/target_frame.hpp"
 #include "hud/taunt_button.hpp"
-#include "hud/arena_hud.hpp"
 #include "hud/war_hud.hpp"
 #include "net/net_world.hpp"
+#include "net/player_menu.hpp"
+#include "net/report_dialog.hpp"
+#include "net/trade_panel.hpp"
+#include "net/trade_popup.hpp"
 #include "rules/class_data.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
@@ -369,8 +373,23 @@ void Hud::attach_net(eng::Node* n) {
 void Hud::build_social(eng::Node* n) {
     auto* w = dynamic_cast<NetWorld*>(n);
     if (ui && ui->root) {
+        auto relayout = [this] { queue_layout(); };
+        player_menu = ui->root->add<PlayerMenu>();
+        player_menu->hud = this;
+        player_menu->set_net(n);
+        player_menu->visibility_changed.connect(this, relayout);
+        report_dialog = ui->root->add<ReportDialog>();
+        report_dialog->hud = this;
+        report_dialog->set_net(n);
+        trade_panel = ui->root->add<TradePanel>();
+        trade_panel->hud = this;
+        trade_panel->set_net(n);
+        trade_panel->build();
+        trade_panel->visibility_changed.connect(this, relayout);
+        if (trade_panel->popup) trade_panel->popup->visibility_changed.connect(this, relayout);
         party_popup = ui->root->add<PartyPopup>();
         party_popup->net = w;
+        party_popup->visibility_changed.connect(this, relayout);
     }
     // A detached world's later records are not ours any more.
     if (w) {
@@ -380,8 +399,22 @@ void Hud::build_social(eng::Node* n) {
         w->party_invited.connect(this, [this, w](const std::string&, const std::string& name) {
             if (net.get() == w) on_party_invited(name);
         });
+        w->player_picked.connect(this, [this, w](const std::string& uid, const std::string& name) {
+            if (net.get() == w) open_player_menu(uid, name);
+        });
     }
     layout();
+}
+
+void Hud::queue_layout() {
+    eng::SceneTree* t = tree();
+    if (!t) return layout();
+    if (_layout_queued) return;
+    _layout_queued = true;
+    t->call_deferred(this, [this] {
+        _layout_queued = false;
+        layout();
+    });
 }
 
 void Hud::on_party_invited(const std::string& from_name) {
@@ -395,28 +428,65 @@ void Hud::on_party_invited(const std::string& from_name) {
 }
 
 void Hud::layout_social(glm::vec2 s) {
-    if (!party_popup) return;
-    party_popup->reset_size();
-    party_popup->set_position({std::floor((s.x - party_popup->size().x) / 2.0f), 104.0f});
+    auto centre = [s](eng::Control* c) {
+        c->reset_size();
+        c->set_position(glm::floor((s - c->size()) / 2.0f));
+    };
+    if (trade_panel) {
+        if (trade_panel->dragged) {
+            trade_panel->reset_size();
+            trade_panel->set_position(glm::clamp(trade_panel->position(), glm::vec2(0.0f),
+                                                 glm::max(s - trade_panel->size(), glm::vec2(0.0f))));
+        } else {
+            centre(trade_panel);
+        }
+    }
+    if (player_menu) centre(player_menu);
+    if (TradePopup* p = trade_panel ? trade_panel->popup : nullptr) {
+        centre(p);
+        p->set_position({p->position().x, 60.0f});
+    }
+    if (party_popup) {
+        party_popup->reset_size();
+        party_popup->set_position({std::floor((s.x - party_popup->size().x) / 2.0f), 104.0f});
+    }
 }
 
 void Hud::detach_net() {
     net.reset();
-    if (party_popup) {
-        party_popup->queue_free();
-        party_popup = nullptr;
-    }
+    // Freed at the end of the frame; the fields are empty at once.
+    auto drop = [](auto*& panel) {
+        if (!panel) return;
+        panel->queue_free();
+        panel = nullptr;
+    };
+    if (trade_panel) drop(trade_panel->popup);
+    drop(trade_panel);
+    drop(player_menu);
+    drop(report_dialog);
+    drop(party_popup);
     if (party_frame) party_frame->set_party(eng::Json::object());
     if (ui) ui->detach_net();
     if (arena_hud) arena_hud->detach_net();
 }
 
-void Hud::open_report(const std::string& /*uid*/, const std::string& /*display_name*/) {
-    // The report dialog comes with the social panels; until then reports need the server.
-    if (chat) chat->add_system("Reports need the server (offline)");
+void Hud::open_report(const std::string& uid, const std::string& display_name) {
+    if (!report_dialog) {
+        if (chat) chat->add_system("Reports need the server (offline)");
+        return;
+    }
+    if (ui) ui->close_all();
+    report_dialog->open(uid, display_name);
 }
 
-void Hud::open_player_menu(const std::string& /*uid*/, const std::string& /*display_name*/) {}
+void Hud::open_player_menu(const std::string& uid, const std::string& display_name) {
+    if (!player_menu) return;
+    if (ui) ui->close_all();
+    player_menu->open(uid, display_name);
+    player_menu->raise_to_front();
+    // Reopened while shown, it may have changed size without a visibility change.
+    queue_layout();
+}
 
 void Hud::show_net_status(const std::string& text, bool is_error) {
     if (!net_box) return;

@@ -34,6 +34,9 @@ class MountButton;
 class PartyFrame;
 class PartyPopup;
 class PetPortrait;
+class PlayerMenu;
+class ReportDialog;
+class TradePanel;
 class PotionButton;
 class SkillButton;
 class TargetFrame;
@@ -77,6 +80,9 @@ class Hud : public eng::CanvasLayer {
     ConnectionBox* net_box = nullptr;
     // Made by build_social, freed by detach_net.
     PartyPopup* party_popup = nullptr;
+    PlayerMenu* player_menu = nullptr;
+    ReportDialog* report_dialog = nullptr;
+    TradePanel* trade_panel = nullptr;
     eng::Handle<eng::Node> net;
 
     // The HUD's size in HUD units.
@@ -86,6 +92,8 @@ class Hud : public eng::CanvasLayer {
     void toggle_auto(int slot, bool save = true);
     void show_message(const std::string& text, eng::Color color, bool big);
     void layout();
+    // One layout at the end of this frame, however often it is asked for.
+    void queue_layout();
 
     void attach_net(eng::Node* n);
     void detach_net();
@@ -106,6 +114,7 @@ class Hud : public eng::CanvasLayer {
 
     // Internal state, read by tests.
     double _msg_left = 0.0;
+    bool _layout_queued = false;
     bool _msg_big = false;
 
     void _ready() override;

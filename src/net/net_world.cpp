@@ -16,6 +16,7 @@
 #include "engine/core/text.hpp"
 #include "hud/hud.hpp"
 #include "hud/war_hud.hpp"
+#include "net/auto_test.hpp"
 #include "net/client_ops.hpp"
 #include "net/client_payloads.hpp"
 #include "net/net_client.hpp"
@@ -90,7 +91,14 @@ void NetWorld::_enter_tree() {
     auto q = std::make_unique<Quests>();
     q->net_world = this;
     quests = add_child(std::move(q));
-    // The social test bot joins here when it is built.
+#ifdef TOL_TEST_BOT
+    if (AutoTest::wanted(args)) {
+        auto bot = std::make_unique<AutoTest>();
+        bot->world = this;
+        add_child(std::move(bot));
+        eng::warn(AutoTest::WARNING);
+    }
+#endif
 }
 
 // ---- queries ----

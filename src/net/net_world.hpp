@@ -20,6 +20,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/core/task.hpp"
+#include "net/social_world.hpp"
 
 namespace tol {
 
@@ -34,7 +35,7 @@ class PetView;
 class Quests;
 class RemotePlayer;
 
-class NetWorld : public eng::Node {
+class NetWorld : public eng::Node, public SocialWorld, public PartyOps {
   public:
     static constexpr std::array<double, 8> RECONNECT_DELAYS{1, 2, 3, 5, 8, 10, 15, 20};
     static constexpr float PICKUP_RANGE = 30.0f;
@@ -115,6 +116,17 @@ class NetWorld : public eng::Node {
     // A click picked another hero: its user id and name, for the player menu.
     eng::Signal<const std::string&, const std::string&> player_picked;
 
+    // The social panels' view of this world.
+    eng::Signal<const eng::Json&>& trade_signal() override { return trade_changed; }
+    eng::Signal<>& bag_signal() override { return bag_changed; }
+    const eng::Json& bag_list() const override { return bag; }
+    const std::string& pending_trade() const override { return pending_trade_to; }
+    const std::map<std::string, std::string>& blocked_players() const override { return blocked; }
+    PartyOps* party_ops() override { return this; }
+    const std::map<std::string, std::string>* pet_tokens() const override { return &pet_pts; }
+    bool has_view() const override { return true; }
+    bool in_view(const std::string& uid) const override { return players.count(uid) > 0; }
+
     // Pet skill id -> when the own pet last used it (Interp clock).
     std::map<std::string, double> pet_fx_at;
 
@@ -131,9 +143,9 @@ class NetWorld : public eng::Node {
     // The count over the bag's potions, of one potion id when given.
     virtual int potion_count(const std::string& pid = "") const;
     std::string uid_of_blocked(const std::string& hero_name) const;
-    bool in_party() const;
-    bool is_party_leader() const;
-    bool party_has(const std::string& uid) const;
+    bool in_party() const override;
+    bool is_party_leader() const override;
+    bool party_has(const std::string& uid) const override;
     // The active PetEntry of the roster, {} without one.
     eng::Json active_pet() const;
     static std::string zone_name(const std::string& map_id);
@@ -174,26 +186,26 @@ class NetWorld : public eng::Node {
     void send_salvage(const std::string& item_id);
     void send_auto_salvage(int mode);
     void send_reroll(const std::string& item_id, const std::string& slot, int idx);
-    void request_trade(const std::string& uid);
-    void respond_trade(const std::string& from_uid, bool ok);
-    void offer_trade(std::int64_t credits, const std::vector<std::string>& item_ids);
-    void lock_trade();
-    void confirm_trade();
-    void cancel_trade();
+    void request_trade(const std::string& uid) override;
+    void respond_trade(const std::string& from_uid, bool ok) override;
+    void offer_trade(std::int64_t credits, const std::vector<std::string>& item_ids) override;
+    void lock_trade() override;
+    void confirm_trade() override;
+    void cancel_trade() override;
     virtual void send_chat(const std::string& ch, const std::string& text, const std::string& to = "");
     virtual void rival_send(const eng::Json& d);
     virtual void potion_send(const eng::Json& d, bool manual = false);
     void mod_list();
-    virtual void block_player(const std::string& uid, const std::string& hero_name = "");
-    virtual void unblock_player(const std::string& uid);
+    void block_player(const std::string& uid, const std::string& hero_name = "") override;
+    void unblock_player(const std::string& uid) override;
     void report_player(const std::string& uid, const std::string& hero_name, const std::string& reason,
-                       const std::string& text, const std::vector<std::string>& lines);
-    void party_invite_uid(const std::string& uid);
-    virtual void party_invite_name(const std::string& hero_name);
+                       const std::string& text, const std::vector<std::string>& lines) override;
+    void party_invite_uid(const std::string& uid) override;
+    void party_invite_name(const std::string& hero_name) override;
     virtual void party_respond(bool ok);
     virtual void party_leave();
-    void party_kick(const std::string& uid);
-    void party_lead(const std::string& uid);
+    void party_kick(const std::string& uid) override;
+    void party_lead(const std::string& uid) override;
     void pet_summon(const std::string& pet_id);
     void pet_dismiss();
     void pet_mode(const std::string& mode);

@@ -15,21 +15,25 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/gui.hpp"
 #include "engine/ui/tab_bar.hpp"
+#include "figures/paper_doll.hpp"
+#include "hud/hud.hpp"
 #include "net/net_world.hpp"
+#include "net/player_menu.hpp"
+#include "net/report_dialog.hpp"
 #include "rules/class_data.hpp"
 #include "rules/inventory.hpp"
 #include "scene/fx.hpp"
 #include "scene/game.hpp"
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
-#include "figures/paper_doll.hpp"
-#include "windows/window_factory.hpp"
-#include "ui/menu_bar.hpp"
 #include "ui/item_tooltip.hpp"
+#include "ui/menu_bar.hpp"
 #include "ui/painted_icons.hpp"
+#include "ui/ui_demo.hpp"
 #include "ui/ui_settings.hpp"
 #include "ui/ui_theme.hpp"
 #include "ui/ui_window.hpp"
+#include "windows/window_factory.hpp"
 
 namespace tol {
 
@@ -147,6 +151,7 @@ void UIManager::open(const std::string& id) {
                 if (UiWindow* o = windows.count(other) ? windows[other] : nullptr; o && o->big)
                     o->close_window();
     }
+    if (hud && hud->player_menu) hud->player_menu->hide();
     if (!w->is_open)
         if (Sound* s = Sound::get()) s->ui("open");
     w->open_window();
@@ -175,6 +180,12 @@ bool UIManager::close_top() {
         hide_tooltip(true);
         return true;
     }
+    for (eng::Control* panel : {static_cast<eng::Control*>(hud ? hud->player_menu : nullptr),
+                                static_cast<eng::Control*>(hud ? hud->report_dialog : nullptr)})
+        if (panel && panel->is_visible()) {
+            panel->hide();
+            return true;
+        }
     if (_stack.empty()) return false;
     close(_stack.back());
     return true;
@@ -340,7 +351,11 @@ void UIManager::test_open() {
             doll->refresh();
         }
     }
-    if (std::find(WINDOWS.begin(), WINDOWS.end(), _test_id) == WINDOWS.end()) return;
+    if (std::find(WINDOWS.begin(), WINDOWS.end(), _test_id) == WINDOWS.end()) {
+        if (_test_id == "trade" || _test_id == "player" || _test_id == "report")
+            UIDemo::show_social(this, _test_id);
+        return;
+    }
     open(_test_id);
     UiWindow* w = get_window_node(_test_id);
     for (const std::string& a : args) {

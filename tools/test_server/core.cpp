@@ -82,6 +82,7 @@ std::string bearer(const HttpIn& in) {
 
 Core::Core(const Options& opts, After after) : st(std::make_unique<State>()) {
     st->opts = opts;
+    st->game.start_kit = opts.start_kit;
     st->after = std::move(after);
     st->secret = eng::net::random_bytes(32);
 }
@@ -374,7 +375,10 @@ void Core::ws_closed(std::uint64_t conn) {
     if (it == s.conns.end()) return;
     const std::string uid = it->second.uid;
     auto c = s.conn_of.find(uid);
-    if (c != s.conn_of.end() && c->second == conn) s.conn_of.erase(c);
+    if (c != s.conn_of.end() && c->second == conn) {
+        s.conn_of.erase(c);
+        trade_closed(uid);
+    }
     s.conns.erase(it);
     social_left(uid);
 }

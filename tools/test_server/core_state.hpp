@@ -1,5 +1,6 @@
 // Internal: the test server's state (touched only on the server thread).
 #pragma once
+#include <array>
 #include <map>
 #include <set>
 #include <vector>
@@ -69,6 +70,20 @@ struct ArenaQueue {
     std::int64_t accept_by = 0;
 };
 
+// What one side of a trade offers.
+struct TradeOffer {
+    long long credits = 0;
+    std::vector<std::string> items;
+};
+
+// A trade between two heroes: uid[0] asked, uid[1] was asked.
+struct TradeSession {
+    std::array<std::string, 2> uid;
+    std::string phase = "request"; // request, open, confirm
+    std::array<TradeOffer, 2> offer;
+    std::array<bool, 2> locked{false, false}, confirmed{false, false};
+};
+
 // Quests and taunts (core_quests.cpp).
 struct QuestProgress {
     std::size_t index = 0; // into the race's chain of the map
@@ -125,6 +140,9 @@ struct Core::State {
     ArenaQueue arena;
     QuestWorld quest_world;
     SocialState social; // parties and block lists (core_social.cpp)
+    std::map<std::uint64_t, TradeSession> trades;
+    std::map<std::string, std::uint64_t> trade_by_uid;
+    std::vector<eng::Json> player_reports; // op 45 reports, as kept
 };
 
 // The zone control calls (core_zone.cpp), on the server thread.

@@ -153,6 +153,7 @@ void Core::on_match_data(std::uint64_t conn, std::int64_t op, const std::string&
         if (eng::jget(d, "helm").is_boolean()) look["helm"] = d["helm"];
         c.look = look;
         if (transport) transport->send(conn, hero_record_of(c));
+    } else if (trade_op(conn, op, d)) {
     } else if (!s.game.held_ops.count(op) && !social_op(conn, op, d)) {
         game_op(conn, op, d);
     }

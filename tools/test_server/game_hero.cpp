@@ -17,6 +17,13 @@ constexpr std::array<double, 12> FORGE_CHANCE{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.7,
 constexpr int BAG_CAPACITY = 40;
 constexpr int MAX_FORGE = 12;
 constexpr int MAX_RANK = 5;
+constexpr long long START_CREDITS = 500;
+struct StartItem {
+    const char *slot, *set;
+    int tier;
+};
+constexpr std::array<StartItem, 3> START_ITEMS{
+    {{"chest", "vanguard", 2}, {"boots", "recruit", 1}, {"gloves", "nova", 3}}};
 
 const std::set<std::string> ARMOUR{"helmet", "chest", "gloves", "legs", "boots", "back"};
 const std::set<std::string> ACCESSORY{"ring", "necklace", "implant"};
@@ -116,6 +123,12 @@ HeroState& hero_of(GameState& g, const Account& a) {
     HeroState& h = g.heroes[a.uid];
     h.lvl = a.lvl;
     h.cls = a.cls;
+    if (g.start_kit) {
+        h.credits = START_CREDITS;
+        for (const auto& [slot, set, tier] : START_ITEMS)
+            h.bag.push_back(Json{
+                {"id", "s" + std::to_string(g.next_id++)}, {"slot", slot}, {"set", set}, {"tier", tier}});
+    }
     return h;
 }
 

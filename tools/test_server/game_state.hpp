@@ -61,6 +61,7 @@ struct GameState {
     std::map<std::string, eng::Json> pets; // pet rosters by uid
     eng::Json pet_table;                   // read on first use
     std::uint64_t seed = 12345;
+    bool start_kit = false; // new heroes get START_CREDITS and the start items
     std::map<std::string, ShopAccount> shop; // by uid
 };
 

@@ -60,6 +60,7 @@ int run_hostile(const std::string& scenario, std::uint16_t port) {
 int main(int argc, char** argv) {
     tsrv::Options o;
     o.strikes = true;
+    o.start_kit = true;
     if (const char* k = std::getenv("TOL_SERVER_KEY")) o.key = k;
     bool echo = false;
     tsrv::ReportMode reports = tsrv::ReportMode::take;

@@ -146,6 +146,9 @@ void TestServer::set_report_mode(ReportMode mode) {
 std::vector<std::string> TestServer::reports() {
     return _impl->run([&] { return ST->reports; });
 }
+std::vector<eng::Json> TestServer::player_reports() {
+    return _impl->run([&] { return ST->player_reports; });
+}
 
 namespace {
 std::uint64_t conn_of(Core& core, const std::string& uid) {
@@ -334,6 +337,7 @@ void TestServer::clear_logs() {
         ST->match_data.clear();
         ST->joins.clear();
         ST->reports.clear();
+        ST->player_reports.clear();
     });
 }
 

@@ -34,6 +34,9 @@ struct Options {
     // Monsters within reach of a hero strike it.
     bool strikes = false;
     std::uint32_t seed = 1;
+    // New heroes start with credits and a few bag items (the program's
+    // default), else with nothing.
+    bool start_kit = false;
     // The packaged content whose map files hold the quest chains.
     std::string content_dir = TSRV_CONTENT_DIR;
     // One line per event ("enter", "recv", "rpc"), called on the server thread.
@@ -134,6 +137,8 @@ public:
     void set_report_mode(ReportMode mode);
     // The payloads of the reports taken, in order.
     std::vector<std::string> reports();
+    // The player reports (op 45) taken, in order: from, u, n, r, t, lines.
+    std::vector<eng::Json> player_reports();
 
     // --- pushes to the socket of a user ---
     void push_match(const std::string& uid, const std::string& match, std::int64_t op, const std::string& data);

@@ -42,6 +42,7 @@ public:
 };
 
 struct Conn;
+struct TradeSession;
 
 class Core {
 public:
@@ -113,6 +114,15 @@ public:
     void social_joined(std::uint64_t conn);
     // After a connection closed: the members still in play see the user offline.
     void social_left(const std::string& uid);
+    // Trades and player reports (core_trade.cpp); true when the op was theirs.
+    bool trade_op(std::uint64_t conn, std::int64_t op, const eng::Json& d);
+    void trade_closed(const std::string& uid);
+    TradeSession* trade_of(const std::string& uid);
+    void send_trade(const TradeSession& t, const std::string& phase);
+    void end_trade(const std::string& uid, const std::string& phase);
+    bool exchange_fits(const TradeSession& t);
+    void exchange(const TradeSession& t);
+    void report_player(const std::string& uid, const eng::Json& report);
     // Every connection is gone (the listener closed).
     void drop_connections();
     void log(const std::string& line);
