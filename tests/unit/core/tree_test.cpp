@@ -298,7 +298,9 @@ TEST_F(CoreTree, NamesStayUniqueAndLowestThroughChurn) {
     auto held = [&] {
         std::set<std::string> out;
         for (Node* c : parent->get_children())
-            if (!c->is_queued_for_deletion()) EXPECT_TRUE(out.insert(c->name()).second) << c->name();
+            if (!c->is_queued_for_deletion()) {
+                EXPECT_TRUE(out.insert(c->name()).second) << c->name();
+            }
         return out;
     };
     auto expected = [&](const std::string& base) {

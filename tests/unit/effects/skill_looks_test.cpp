@@ -141,8 +141,12 @@ TEST_F(SkillLooks, EveryNamedAssetExists) {
             EXPECT_TRUE(presets.contains(eng::jstr(L, "use"))) << who << ": " << L["use"];
         }
         for (const char* k : {"tex", "bill", "ntex"})
-            if (L.contains(k)) EXPECT_TRUE(tex_ok(L[k])) << who << ": " << k << " " << L[k];
-        if (L.contains("mesh")) EXPECT_TRUE(meshes.count(eng::jstr(L, "mesh"))) << who << ": " << L["mesh"];
+            if (L.contains(k)) {
+                EXPECT_TRUE(tex_ok(L[k])) << who << ": " << k << " " << L[k];
+            }
+        if (L.contains("mesh")) {
+            EXPECT_TRUE(meshes.count(eng::jstr(L, "mesh"))) << who << ": " << L["mesh"];
+        }
         if (L.contains("parts")) {
             EXPECT_TRUE(Vfx3D::PRESETS.contains(eng::jstr(L, "parts"))) << who << ": " << L["parts"];
             EXPECT_FALSE(L.contains("len")) << who << ": \"len\" on a particle layer";
@@ -154,8 +158,12 @@ TEST_F(SkillLooks, EveryNamedAssetExists) {
                                                                                const eng::Json& lk) {
         ASSERT_TRUE(lk.is_object()) << who;
         for (const char* k : {"circle", "ground", "tex", "tex2", "slash_tex", "arc_tex", "spike_tex"})
-            if (lk.contains(k)) EXPECT_TRUE(tex_ok(lk[k])) << who << ": " << k << " " << lk[k];
-        if (lk.contains("parts")) EXPECT_TRUE(Vfx3D::PRESETS.contains(eng::jstr(lk, "parts"))) << who;
+            if (lk.contains(k)) {
+                EXPECT_TRUE(tex_ok(lk[k])) << who << ": " << k << " " << lk[k];
+            }
+        if (lk.contains("parts")) {
+            EXPECT_TRUE(Vfx3D::PRESETS.contains(eng::jstr(lk, "parts"))) << who;
+        }
         const eng::Json& fx = eng::jget(lk, "fx");
         for (auto k = fx.begin(); k != fx.end(); ++k) {
             EXPECT_TRUE(styles().count(k.key())) << who << ": fx for kind " << k.key();

@@ -153,7 +153,9 @@ TEST_F(VfxKinds, ShieldPopsInOverPointOneEightAndBuffOverPointThreeSeconds) {
         EXPECT_NEAR(glm::length(cap->transform().basis[1]), r.cap_scale, 1e-5) << r.t;
         EXPECT_NEAR(cap->transform().origin.y, 1.05f, 1e-6);
         at_s(bf, r.t);
-        if (r.rune_px > 0) EXPECT_NEAR(ground_px(rune), r.rune_px, 1e-3) << r.t;
+        if (r.rune_px > 0) {
+            EXPECT_NEAR(ground_px(rune), r.rune_px, 1e-3) << r.t;
+        }
     }
 }
 

@@ -554,7 +554,9 @@ TEST_F(Figure, OutlinePairOnEveryMaterial) {
     }
     d->set_outline(false);
     for (const eng::MaterialRef& m : d->figure_materials())
-        if (m->get_meta_as<std::string>("ink_kind") != "armour") EXPECT_FALSE(m->next_pass());
+        if (m->get_meta_as<std::string>("ink_kind") != "armour") {
+            EXPECT_FALSE(m->next_pass());
+        }
     World3DView::set_ink_level(2);
 }
 

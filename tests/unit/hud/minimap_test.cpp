@@ -95,7 +95,9 @@ TEST(Minimap, OtherHeroesByPartyRaceAndMap) {
     for (const auto& row : table) {
         auto c = Minimap::hero_colour(row.party, row.own, row.map);
         ASSERT_EQ(c.has_value(), row.shown) << row.map << row.party << row.own;
-        if (c) EXPECT_EQ(c->to_hex(), row.want.to_hex()) << row.map;
+        if (c) {
+            EXPECT_EQ(c->to_hex(), row.want.to_hex()) << row.map;
+        }
     }
 }
 

@@ -113,7 +113,9 @@ TEST_F(CombatEvents, HitsOnMissingOrDeadMonstersShowNothing) {
     recv(102, {{"e", "m-none"}, {"by", "u-me"}, {"c", true}, {"d", 30}});
     EXPECT_EQ(fx->shake_amount(), 0.0f);
     EXPECT_EQ(fx->hitstop_end(), 0u);
-    if (tol::Enemy* still = dead.get()) EXPECT_EQ(still->hp, hp);
+    if (tol::Enemy* still = dead.get()) {
+        EXPECT_EQ(still->hp, hp);
+    }
 }
 
 TEST_F(CombatEvents, DeathsCountOnlyTheOwnKills) {

@@ -63,7 +63,9 @@ TEST_F(HeroRecord, AppliesTheRecordInOrder) {
     EXPECT_EQ(doll->forge, 2);
     EXPECT_EQ(doll->weapon_opts, "atk:2");
     EXPECT_EQ(eng::jstr(eng::jget(doll->gear, "chest"), "set"), "nova");
-    if (auto* vp = dynamic_cast<tol::PaperDollVP*>(doll)) EXPECT_TRUE(vp->unarmed);
+    if (auto* vp = dynamic_cast<tol::PaperDollVP*>(doll)) {
+        EXPECT_TRUE(vp->unarmed);
+    }
     EXPECT_EQ(game->player->cls, other);
     EXPECT_EQ(game->player->ranks, (std::map<std::string, int>{{"a", 3}, {"b", 1}}));
     EXPECT_TRUE(game->player->known.contains("a"));
@@ -79,7 +81,9 @@ TEST_F(HeroRecord, AppliesTheRecordInOrder) {
     EXPECT_TRUE(world->bag.empty());
     EXPECT_EQ(bag_signals, 2);
     EXPECT_EQ(doll->race, "terran");
-    if (auto* vp = dynamic_cast<tol::PaperDollVP*>(doll)) EXPECT_FALSE(vp->unarmed);
+    if (auto* vp = dynamic_cast<tol::PaperDollVP*>(doll)) {
+        EXPECT_FALSE(vp->unarmed);
+    }
     EXPECT_EQ(game->credits, 420);
 }
 

@@ -61,7 +61,9 @@ TEST(QuestContent, EveryMapButTheArenaHasAChainStartingAtItsEntryLevel) {
                 last = lvl;
             }
             EXPECT_EQ(tol::map_files::whole(eng::jget(chain.front(), "level"), 1), first) << race;
-            if (HOME.count(map)) EXPECT_EQ(last, 15) << race;
+            if (HOME.count(map)) {
+                EXPECT_EQ(last, 15) << race;
+            }
         }
     }
 }
@@ -84,11 +86,21 @@ TEST(QuestContent, StepsAreWholeAndTheirTargetsResolveInTheirFile) {
             const std::string type = eng::jstr(q, "type"), target = eng::jstr(q, "target");
             ASSERT_TRUE(KINDS.count(type)) << type;
             kinds.insert(type);
-            if (type == "talk") EXPECT_TRUE(has(l, "npcs", target)) << target;
-            if (type == "kill") EXPECT_TRUE(has(l, "monster_catalog", target)) << target;
-            if (type == "collect") EXPECT_TRUE(has(l, "zones", target)) << target;
-            if (type == "escort") EXPECT_TRUE(has(l, "escorts", target)) << target;
-            if (type == "equip") EXPECT_TRUE(SLOTS.count(target)) << target;
+            if (type == "talk") {
+                EXPECT_TRUE(has(l, "npcs", target)) << target;
+            }
+            if (type == "kill") {
+                EXPECT_TRUE(has(l, "monster_catalog", target)) << target;
+            }
+            if (type == "collect") {
+                EXPECT_TRUE(has(l, "zones", target)) << target;
+            }
+            if (type == "escort") {
+                EXPECT_TRUE(has(l, "escorts", target)) << target;
+            }
+            if (type == "equip") {
+                EXPECT_TRUE(SLOTS.count(target)) << target;
+            }
             for (const std::string& r : tol::Quests::FACTIONS)
                 if (id.starts_with("q_" + r + "_")) races.insert(r);
         }

@@ -333,7 +333,9 @@ TEST_F(Snapshot, ThirteenPetsShowTheNearestTwelve) {
     snap({{"p", {{"s5", {{"look", {{"pt", "1.0.2"}}}}}}}});
     EXPECT_TRUE(old->is_queued_for_deletion());
     // Its successor, when the new species can be shown here, carries the new token.
-    if (world->pets.contains("u5")) EXPECT_EQ(world->pets["u5"]->key, "1.0.2");
+    if (world->pets.contains("u5")) {
+        EXPECT_EQ(world->pets["u5"]->key, "1.0.2");
+    }
 }
 
 } // namespace

@@ -170,8 +170,9 @@ TEST(Npc, PackagedMapNpcs) {
             for (std::size_t j = i + 1; j < spots.size(); ++j)
                 EXPECT_GE(glm::distance(spots[i], spots[j]), 4.0f - 1e-4f) << i << " " << j;
         for (const auto& [key, file] : Npc::MODELS)
-            if (key.starts_with(std::string(map_id) + ":"))
+            if (key.starts_with(std::string(map_id) + ":")) {
                 EXPECT_TRUE(ids.count(key.substr(key.find(':') + 1))) << key;
+            }
     }
     EXPECT_EQ(windows, (std::set<std::string>{"bag", "forge", "pets", "pvpshop", "skills"}));
     EXPECT_EQ(keepers, (std::set<std::string>{"asterra", "aurelia", "ferrune", "virelia"}));

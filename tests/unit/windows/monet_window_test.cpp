@@ -423,9 +423,15 @@ TEST(MonetWindowData, EveryNamedPetMountAndBookExists) {
     std::function<void(const Json&)> walk = [&](const Json& j) {
         if (j.is_object()) {
             for (auto& [k, v] : j.items()) {
-                if (k == "mount" && v.is_string()) EXPECT_TRUE(mounts.contains(v.get<std::string>())) << v;
-                if (k == "pet" && v.is_string()) EXPECT_TRUE(pets.contains(v.get<std::string>())) << v;
-                if (k == "book" && v.is_string()) EXPECT_TRUE(books.contains(v.get<std::string>())) << v;
+                if (k == "mount" && v.is_string()) {
+                    EXPECT_TRUE(mounts.contains(v.get<std::string>())) << v;
+                }
+                if (k == "pet" && v.is_string()) {
+                    EXPECT_TRUE(pets.contains(v.get<std::string>())) << v;
+                }
+                if (k == "book" && v.is_string()) {
+                    EXPECT_TRUE(books.contains(v.get<std::string>())) << v;
+                }
                 walk(v);
             }
         } else if (j.is_array()) {

@@ -67,10 +67,11 @@ TEST(Graphics, PresetInForceFollowsArgumentsSavedNamesAndTheDevice) {
         m.g->load_from(saved);
         EXPECT_EQ(m.g->current_preset(), c.preset);
         EXPECT_EQ(m.g->get_opt("ink"), c.overrides ? Json(0) : Graphics::presets()[c.preset]["ink"]);
-        if (!c.overrides)
+        if (!c.overrides) {
             for (auto it = Graphics::presets()[c.preset].begin(); it != Graphics::presets()[c.preset].end();
                  ++it)
                 EXPECT_EQ(m.g->get_opt(it.key()), it.value()) << it.key();
+        }
     }
     // Nothing saved: the device's choice.
     EXPECT_EQ(make({}, [](FakeGraphicsDevice& d) { d.discrete = true; }).g->current_preset(), "ultra");
@@ -213,7 +214,9 @@ TEST(Graphics, TheParticleHookScalesEachEmitterOnce) {
         auto* p = tree.root()->add_child(std::move(e));
         EXPECT_EQ(p->amount(), c.want) << c.parts;
         EXPECT_EQ(p->has_meta("gfx_base"), c.marked);
-        if (c.marked) EXPECT_EQ(p->get_meta_as<int>("gfx_base"), c.amount);
+        if (c.marked) {
+            EXPECT_EQ(p->get_meta_as<int>("gfx_base"), c.amount);
+        }
         // Entering again changes nothing.
         auto back = tree.root()->remove_child(p);
         p = static_cast<eng::CPUParticles3D*>(tree.root()->add_child(std::move(back)));

@@ -216,12 +216,15 @@ TEST_P(RouteOnMap, RandomRoutesStayOffBlockersAndClosedGates) {
             return false;
         };
         for (std::size_t i = 0; i + 1 < route.size(); ++i) {
-            if (!in_goal_gate(route[i]))
+            if (!in_goal_gate(route[i])) {
                 EXPECT_FALSE(r.solid_at(route[i])) << GetParam() << " route " << n << " point " << i;
-            for (glm::vec2 g : r.gates)
-                if (glm::length(g - to) > RoutePlanner::GATE_R)
+            }
+            for (glm::vec2 g : r.gates) {
+                if (glm::length(g - to) > RoutePlanner::GATE_R) {
                     EXPECT_GT(glm::length(route[i] - g), RoutePlanner::GATE_R - 0.75f)
                         << GetParam() << " " << n;
+                }
+            }
         }
     }
     eng::ModelImport::clear_cache();
