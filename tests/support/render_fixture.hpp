@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/canvas/canvas.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/io/image.hpp"
 #include "engine/os/window.hpp"
@@ -38,10 +40,10 @@ inline std::string out_path(const std::string& name) {
 }
 
 // One W x H offscreen window and canvas renderer for the suite (black clear
-// colour), a scene tree with an empty current scene per test, and the frame
-// last drawn. TOL is how far a channel may be off in EXPECT_PX.
-template <int W, int H, int TOL = 8> class OffscreenRenderTest : public ::testing::Test {
-protected:
+// colour), a scene tree with an empty current scene (a Scene) per test, and
+// the frame last drawn. TOL is how far a channel may be off in EXPECT_PX.
+template <int W, int H, int TOL = 8, class Scene = Node> class OffscreenRenderTest : public ::testing::Test {
+  protected:
     static void SetUpTestSuite() {
         window = Window::offscreen(W, H).release();
         if (window) {
@@ -59,7 +61,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window) << "no GL context from the offscreen driver";
         ASSERT_TRUE(renderer->ok());
-        scene = tree.set_current_scene(std::make_unique<Node>("scene"));
+        scene = tree.set_current_scene(std::make_unique<Scene>("scene"));
     }
     // Draws the tree and reads the frame back into `shot`.
     void render() {
@@ -76,6 +78,24 @@ protected:
     SceneTree tree;
     Node* scene = nullptr;
     Image shot;
+};
+
+// An offscreen w x h window whose canvas renderer draws into its own target,
+// the canvas sized to match, for a test that drives a whole scene. open()
+// fails the test without a GL context, so call it in ASSERT_NO_FATAL_FAILURE.
+struct CanvasWindow {
+    void open(int w, int h, std::optional<Color> clear = std::nullopt) {
+        window = Window::offscreen(w, h);
+        ASSERT_TRUE(window) << "no GL context from the offscreen driver";
+        renderer = std::make_unique<GlRenderer>(window.get());
+        ASSERT_TRUE(renderer->ok());
+        renderer->set_offscreen_target(w, h);
+        if (clear) renderer->set_clear_color(*clear);
+        CanvasView::set_size({w, h});
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
 };
 
 } // namespace eng::test

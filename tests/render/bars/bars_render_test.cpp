@@ -30,13 +30,9 @@ using eng::test::out_path;
 using eng::test::Px;
 
 TEST(BarsRender, MonstersWithBarsAroundTheHeroAndANumber) {
-    std::unique_ptr<eng::Window> window = eng::Window::offscreen(W, H);
-    ASSERT_TRUE(window) << "no GL context from the offscreen driver";
-    eng::GlRenderer renderer(window.get());
-    ASSERT_TRUE(renderer.ok());
-    renderer.set_offscreen_target(W, H);
-    renderer.set_clear_color(eng::Color(0.16f, 0.2f, 0.18f, 1));
-    eng::CanvasView::set_size({W, H});
+    eng::test::CanvasWindow canvas;
+    ASSERT_NO_FATAL_FAILURE(canvas.open(W, H, eng::Color(0.16f, 0.2f, 0.18f, 1)));
+    eng::GlRenderer& renderer = *canvas.renderer;
 
     eng::HeadlessDriver d;
     auto* world = d.root()->add<eng::Node2D>("World");

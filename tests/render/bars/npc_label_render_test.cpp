@@ -46,13 +46,9 @@ Box label_box(const eng::Image& shot) {
 }
 
 TEST(NpcLabelRender, KeepsItsScreenSizeAtEveryZoom) {
-    std::unique_ptr<eng::Window> window = eng::Window::offscreen(W, H);
-    ASSERT_TRUE(window) << "no GL context from the offscreen driver";
-    eng::GlRenderer renderer(window.get());
-    ASSERT_TRUE(renderer.ok());
-    renderer.set_offscreen_target(W, H);
-    renderer.set_clear_color(eng::Color(0.12f, 0.1f, 0.16f, 1));
-    eng::CanvasView::set_size({W, H});
+    eng::test::CanvasWindow canvas;
+    ASSERT_NO_FATAL_FAILURE(canvas.open(W, H, eng::Color(0.12f, 0.1f, 0.16f, 1)));
+    eng::GlRenderer& renderer = *canvas.renderer;
 
     Box boxes[2];
     const double zooms[2] = {0.5, 2.2};

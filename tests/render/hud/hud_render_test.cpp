@@ -29,12 +29,9 @@ using eng::test::out_path;
 using eng::test::Px;
 
 TEST(HudRender, ButtonsBarAndCooldownAtScaleTwo) {
-    std::unique_ptr<eng::Window> window = eng::Window::offscreen(W, H);
-    ASSERT_TRUE(window) << "no GL context from the offscreen driver";
-    eng::GlRenderer renderer(window.get());
-    ASSERT_TRUE(renderer.ok());
-    renderer.set_offscreen_target(W, H);
-    eng::CanvasView::set_size({W, H});
+    eng::test::CanvasWindow canvas;
+    ASSERT_NO_FATAL_FAILURE(canvas.open(W, H));
+    eng::GlRenderer& renderer = *canvas.renderer;
 
     eng::test::TempDir user{"tol-hud-render-"};
     eng::UserDir::set_path(user.str());

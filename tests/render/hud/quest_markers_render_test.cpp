@@ -50,12 +50,9 @@ bool cyan(int r, int g, int b) {
 }
 
 TEST(QuestsRender, MarkersShowAtTheQuestPoint) {
-    std::unique_ptr<eng::Window> window = eng::Window::offscreen(W, H);
-    ASSERT_TRUE(window) << "no GL context from the offscreen driver";
-    eng::GlRenderer renderer(window.get());
-    ASSERT_TRUE(renderer.ok());
-    renderer.set_offscreen_target(W, H);
-    eng::CanvasView::set_size({W, H});
+    eng::test::CanvasWindow canvas;
+    ASSERT_NO_FATAL_FAILURE(canvas.open(W, H));
+    eng::GlRenderer& renderer = *canvas.renderer;
 
     eng::test::TempDir user{"tol-quest-render-"};
     eng::UserDir::set_path(user.str());

@@ -11,52 +11,15 @@
 #include "engine/render/render.hpp"
 #include "scene/loot.hpp"
 #include "scene/slash.hpp"
+#include "support/render_fixture.hpp"
 
 namespace {
 
 constexpr int W = 320, H = 240;
 
-struct Px {
-    int r, g, b;
-};
+using eng::test::Px;
 
-class LootRender : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        window = eng::Window::offscreen(W, H).release();
-        if (window) {
-            renderer = new eng::GlRenderer(window);
-            renderer->set_offscreen_target(W, H);
-            renderer->set_clear_color(eng::Color(0, 0, 0, 1));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete renderer;
-        delete window;
-        renderer = nullptr;
-        window = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(window) << "no GL context from the offscreen driver";
-        ASSERT_TRUE(renderer->ok());
-        scene = tree.set_current_scene(std::make_unique<eng::Node2D>("scene"));
-    }
-    void render() {
-        renderer->draw_root(tree.root(), 0.0);
-        ASSERT_EQ(renderer->capture(shot), "");
-    }
-    Px at(int x, int y) const {
-        const std::uint8_t* p = shot.pixel(x, y);
-        return {p[0], p[1], p[2]};
-    }
-    static eng::Window* window;
-    static eng::GlRenderer* renderer;
-    eng::SceneTree tree;
-    eng::Node* scene = nullptr;
-    eng::Image shot;
-};
-eng::Window* LootRender::window = nullptr;
-eng::GlRenderer* LootRender::renderer = nullptr;
+class LootRender : public eng::test::OffscreenRenderTest<W, H, 8, eng::Node2D> {};
 
 TEST_F(LootRender, CoinChipAndRingSlashShowWhereTheyStand) {
     auto coin = std::make_unique<tol::Loot>();
