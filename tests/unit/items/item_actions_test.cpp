@@ -9,9 +9,11 @@
 
 #include "../offline/offline_fixture.hpp"
 #include "../window_kit/window_rig.hpp"
+#include "../windows/window_scene.hpp"
 #include "engine/ui/box_container.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
+#include "figures/paper_doll.hpp"
 #include "hud/hud.hpp"
 #include "net/client_ops.hpp"
 #include "net/net_client.hpp"
@@ -20,7 +22,6 @@
 #include "rules/gear_options.hpp"
 #include "rules/inventory.hpp"
 #include "scene/hero.hpp"
-#include "figures/paper_doll.hpp"
 #include "ui/item_slot.hpp"
 #include "ui/item_tooltip.hpp"
 #include "ui/ui_manager.hpp"
@@ -30,7 +31,6 @@ using tol::ItemRecord;
 using tol::NetWorld;
 using tol::UIManager;
 using tol::UITheme;
-using tol::testing::OfflineRun;
 
 namespace {
 
@@ -38,16 +38,11 @@ bool same(eng::Color a, eng::Color b) {
     return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
 }
 
-class Scene {
+// The window scene with the offline start's greeting gone, counting the
+// bag's change signals.
+class Scene : public tol::testing::WindowScene {
   public:
     Scene() {
-        tol::Sound::create(run.driver.tree(), {});
-        run.driver.step(1);
-        m = run.game->hud->ui;
-        bag = run.game->inventory.get();
-        hero = run.game->player.get();
-        doll = hero->doll.get();
-        bag->clear();
         forget_message(); // the offline start's greeting
         m->inventory_changed.connect([this] { ++changes; });
     }
@@ -57,35 +52,11 @@ class Scene {
         EXPECT_TRUE(bag->add(slot, set, tier, 0, o));
         return eng::jstr(bag->items.back(), "id");
     }
-    std::string message() const { return run.game->hud->msg->text(); }
     eng::Color message_color() const { return run.game->hud->msg->get_theme_color("font_color"); }
     bool message_big() const { return run.game->hud->_msg_big; }
     void forget_message() { run.game->hud->msg->set_text(""); }
     const ItemRecord& item(const std::string& id) { return bag->items.at(std::size_t(bag->find(id))); }
 
-    // Switches to online play: an online world whose joined connection
-    // hands its match messages to `messages` instead of a server.
-    NetWorld* go_online() {
-        net = run.game->add_child(std::make_unique<NetWorld>());
-        run.game->net_world = net;
-        run.game->online = true;
-        net->net->is_online = true;
-        net->net->outbox = [this](std::int64_t op, const eng::Json& d) { messages.push_back({op, d}); };
-        m->attach_net(net);
-        return net;
-    }
-    struct Message {
-        std::int64_t op = 0;
-        eng::Json d;
-    };
-    std::vector<Message> messages;
-
-    OfflineRun run{{"--offline"}};
-    UIManager* m = nullptr;
-    tol::Inventory* bag = nullptr;
-    tol::Hero* hero = nullptr;
-    tol::PaperDoll* doll = nullptr;
-    NetWorld* net = nullptr;
     int changes = 0;
 };
 
@@ -282,7 +253,7 @@ TEST(ItemActions, OnlineEachActionIsOneRequest) {
         c.act(s.m);
         ASSERT_EQ(s.messages.size(), 1u) << c.what;
         EXPECT_EQ(s.messages[0].op, c.op) << c.what;
-        EXPECT_EQ(s.messages[0].d, c.payload) << c.what;
+        EXPECT_EQ(s.messages[0].data, c.payload) << c.what;
         if (c.sound) {
             EXPECT_TRUE(tol::testing::ui_sound_played(c.sound)) << c.what;
         }
