@@ -3,18 +3,18 @@
 // map, and the ready box goes through the server's arena queue.
 #include <memory>
 
-#include "../online/fixture.hpp"
+#include "../online/play_fixture.hpp"
 #include "audio/sound.hpp"
 #include "engine/core/text.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel_container.hpp"
 #include "hud/arena_hud.hpp"
+#include "hud/chat_box.hpp"
 #include "hud/hud.hpp"
 #include "hud/war_hud.hpp"
 #include "net/net_world.hpp"
 #include "scene/game.hpp"
-#include "hud/chat_box.hpp"
 #include "unit/offline/offline_fixture.hpp"
 
 using tol::Game;
@@ -22,24 +22,14 @@ using tol::Launch;
 
 namespace {
 
-class HudOnline : public onlinenet::OnlineNetTest {
+class HudOnline : public onlinenet::OnlinePlayTest {
   protected:
     void SetUp() override {
-        opts.snapshot_hz = 0;
-        OnlineNetTest::SetUp();
+        OnlinePlayTest::SetUp();
         maps.add("alpha", R"({"size": [600, 600]})");
         maps.add("crucible", R"({"id": "crucible", "size": [600, 600]})");
         maps.add("arena_ring", R"({"id": "arena_ring", "size": [600, 600]})");
-        Launch::reset();
-        Launch::debug_build = false;
-        tol::ChatBox::history.clear();
-        tol::Sound::create(driver.tree(), {});
     }
-    void TearDown() override {
-        Launch::reset();
-        OnlineNetTest::TearDown();
-    }
-    void frame(double dt) override { driver.step(1, dt); }
     void join(const std::string& map) {
         Launch::set_user_args({"--user=alice", "--map=" + map});
         game = static_cast<Game*>(driver.tree().set_current_scene(std::make_unique<Game>(), "main"));
@@ -58,9 +48,6 @@ class HudOnline : public onlinenet::OnlineNetTest {
         return n;
     }
 
-    tol::testing::MapFiles maps;
-    eng::LogCapture log;
-    eng::HeadlessDriver driver;
     Game* game = nullptr;
 };
 

@@ -33,10 +33,7 @@ class NetWorldOnline : public onlinenet::OnlineNetTest {
     void SetUp() override {
         opts.snapshot_hz = 0; // one round per tick() unless a test wants more
         OnlineNetTest::SetUp();
-        // Login expiry on the real calendar; the game's clock is the driver's.
-        tol::GameSession::set_clock([] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        });
+        onlinenet::use_wall_clock_for_logins();
         maps.add("alpha", R"({"size": [600, 600]})");
     }
 

@@ -4,7 +4,7 @@
 // dropping an oversize one), and the taunt button after a pushed kill.
 #include <memory>
 
-#include "../online/fixture.hpp"
+#include "../online/play_fixture.hpp"
 #include "audio/sound.hpp"
 #include "engine/audio/audio_player.hpp"
 #include "engine/ui/button.hpp"
@@ -28,21 +28,12 @@ using tol::Launch;
 
 namespace {
 
-class Quests : public onlinenet::OnlineNetTest {
+class Quests : public onlinenet::OnlinePlayTest {
   protected:
     void SetUp() override {
-        opts.snapshot_hz = 0;
-        OnlineNetTest::SetUp();
+        OnlinePlayTest::SetUp();
         maps.add("alpha", R"({"size": [600, 600]})");
         maps.add("nivora", R"({"size": [600, 600]})");
-        Launch::reset();
-        Launch::debug_build = false;
-        tol::ChatBox::history.clear();
-        tol::Sound::create(driver.tree(), {});
-    }
-    void TearDown() override {
-        Launch::reset();
-        OnlineNetTest::TearDown();
     }
     void frame(double dt) override {
         server.tick();
@@ -67,9 +58,6 @@ class Quests : public onlinenet::OnlineNetTest {
     tol::GameClient* client() { return world->net->client.get(); }
     const tol::GameSession* session() { return &world->net->session; }
 
-    tol::testing::MapFiles maps;
-    eng::LogCapture log;
-    eng::HeadlessDriver driver;
     Game* game = nullptr;
     tol::NetWorld* world = nullptr;
     tol::Quests* q = nullptr;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "../online/fixture.hpp"
+#include "../online/play_fixture.hpp"
 #include "audio/sound.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
@@ -25,7 +25,7 @@ using tol::Launch;
 
 namespace {
 
-class SocialOnline : public onlinenet::OnlineNetTest {
+class SocialOnline : public onlinenet::OnlinePlayTest {
   protected:
     // What one scene's chat box showed, each line as it reads, with the
     // interface sound asked for just before it. Kept per box, since the
@@ -38,24 +38,14 @@ class SocialOnline : public onlinenet::OnlineNetTest {
     };
 
     void SetUp() override {
-        opts.snapshot_hz = 0;
-        OnlineNetTest::SetUp();
+        OnlinePlayTest::SetUp();
         maps.add("alpha", R"({"size": [600, 600]})");
-        Launch::reset();
-        Launch::debug_build = false;
-        ChatBox::history.clear();
-        tol::Sound::create(driver.tree(), {});
         alice = scene("alice", alice_seen);
         mira = scene("Mira", mira_seen);
         ASSERT_TRUE(live_until([&] { return joined(alice) && joined(mira); }));
         ASSERT_TRUE(
             live_until([&] { return alice->net_world->players.contains(mira->net_world->my_uid()); }));
     }
-    void TearDown() override {
-        Launch::reset();
-        OnlineNetTest::TearDown();
-    }
-    void frame(double dt) override { driver.step(1, dt); }
 
     // The first scene is the current one, the second runs beside it under the root.
     Game* scene(const std::string& user, Seen& seen) {
@@ -76,9 +66,6 @@ class SocialOnline : public onlinenet::OnlineNetTest {
     // Types a line into a scene's chat as the chat window hands it on.
     static void type(Game* g, const std::string& text) { g->hud->chat->submit(text, "z"); }
 
-    tol::testing::MapFiles maps;
-    eng::LogCapture log;
-    eng::HeadlessDriver driver;
     Game* first = nullptr;
     Game* alice = nullptr;
     Game* mira = nullptr;

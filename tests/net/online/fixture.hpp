@@ -15,6 +15,7 @@
 #include "engine/io/io.hpp"
 #include "engine/net/net.hpp"
 #include "net/account.hpp"
+#include "net/game_session.hpp"
 #include "net/net_client.hpp"
 #include "scene/launch.hpp"
 #include "support/live_rounds.hpp"
@@ -26,6 +27,13 @@ namespace onlinenet {
 
 inline std::string random_key() {
     return "k" + eng::net::sha256_hex(eng::net::random_bytes(16)).substr(0, 20);
+}
+
+// Login expiry on the real calendar, while the game's clock is the driver's.
+inline void use_wall_clock_for_logins() {
+    tol::GameSession::set_clock([] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    });
 }
 
 class OnlineNetTest : public ::testing::Test {

@@ -1,7 +1,6 @@
 // The Pets window of a whole play scene against the test server over
 // loopback: each action reaches the server and its result comes back in the
 // next pet roster (op 119) that the window draws.
-#include <chrono>
 #include <memory>
 
 #include "../online/fixture.hpp"
@@ -51,9 +50,7 @@ class PetsOnline : public onlinenet::OnlineNetTest {
     void SetUp() override {
         opts.snapshot_hz = 0;
         OnlineNetTest::SetUp();
-        tol::GameSession::set_clock([] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        });
+        onlinenet::use_wall_clock_for_logins();
         server.set_scenario(ROSTER);
     }
     void TearDown() override {

@@ -57,9 +57,7 @@ class WindowsOnline : public onlinenet::OnlineNetTest {
     void SetUp() override {
         opts.snapshot_hz = 0;
         OnlineNetTest::SetUp();
-        tol::GameSession::set_clock([] {
-            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        });
+        onlinenet::use_wall_clock_for_logins();
         maps.add("alpha", R"({"size": [600, 600]})");
     }
     void TearDown() override {
