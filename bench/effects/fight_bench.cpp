@@ -17,6 +17,7 @@
 #include "engine/io/content.hpp"
 #include "engine/os/window.hpp"
 #include "engine/render/world_renderer_gl.hpp"
+#include "tests/support/color_target.hpp"
 #include "world/world3d_view.hpp"
 
 using tol::Vfx3D;
@@ -45,17 +46,12 @@ struct Fight {
     eng::SceneTree tree;
     std::unique_ptr<eng::GlWorldRenderer> renderer;
     std::vector<Vfx3D*> fx;
-    unsigned fbo = 0, tex = 0;
+    std::unique_ptr<eng::test::ColorTarget> target;
 
     Fight() {
         if (!window) return;
         renderer = std::make_unique<eng::GlWorldRenderer>(&tree);
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        target = std::make_unique<eng::test::ColorTarget>(W, H);
         tree.root()->add<tol::World3DView>();
         Vfx3D::install_kinds();
         Vfx3D::freeze_k = 0.0; // the frames below drive k
@@ -94,13 +90,12 @@ struct Fight {
             }
         }
         tree.frame(1.0 / 60);
-        renderer->render_world(W, H, fbo); // uploads and compiles before timing
+        renderer->render_world(W, H, target->fbo()); // uploads and compiles before timing
         glFinish();
     }
     ~Fight() {
         Vfx3D::freeze_k = -1.0;
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (tex) glDeleteTextures(1, &tex);
+        target.reset();
         renderer.reset();
     }
 };
@@ -122,7 +117,7 @@ void BM_Fight(benchmark::State& state) {
                 s(k, k * v->life);
         const double steps = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocs += g_allocs.load() - a0;
-        f.renderer->render_world(W, H, f.fbo);
+        f.renderer->render_world(W, H, f.target->fbo());
         state.SetIterationTime(steps + f.renderer->stats().prepare_ms / 1000.0);
         glFinish(); // not timed: keeps frames from piling up
     }

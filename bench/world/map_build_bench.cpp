@@ -17,6 +17,7 @@
 #include "engine/os/window.hpp"
 #include "engine/render/world_renderer_gl.hpp"
 #include "engine/scene3d/scene3d.hpp"
+#include "tests/support/color_target.hpp"
 #include "tests/support/gltf_writer.hpp"
 #include "world/map_builder.hpp"
 #include "world/world3d_view.hpp"
@@ -107,26 +108,18 @@ void time_frames(benchmark::State& state, eng::SceneTree& tree, tol::World3DView
     auto fit = tol::World3DView::fit_camera(t, glm::vec2(W, H));
     view->cam->set_size(static_cast<float>(fit->size));
     view->cam->look_at_from_position(fit->position, fit->focus, glm::vec3(0, 1, 0));
-    unsigned tex = 0, fbo = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    const eng::test::ColorTarget target(W, H);
     {
         eng::GlWorldRenderer renderer(&tree);
-        renderer.render_world(W, H, fbo); // uploads and compiles before timing
+        renderer.render_world(W, H, target.fbo()); // uploads and compiles before timing
         glFinish();
         for (auto _ : state) {
-            renderer.render_world(W, H, fbo);
+            renderer.render_world(W, H, target.fbo());
             glFinish();
         }
         state.counters["draw_calls"] = renderer.stats().draw_calls;
         state.counters["objects"] = renderer.stats().objects;
     }
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &tex);
 }
 
 void BM_MapFrame(benchmark::State& state) {

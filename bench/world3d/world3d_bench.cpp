@@ -11,6 +11,7 @@
 #include "engine/os/window.hpp"
 #include "engine/render/world_renderer_gl.hpp"
 #include "engine/scene3d/scene3d.hpp"
+#include "tests/support/color_target.hpp"
 
 using namespace eng;
 
@@ -21,17 +22,12 @@ struct BenchScene {
     std::unique_ptr<Window> window = Window::offscreen(64, 64);
     SceneTree tree;
     std::unique_ptr<GlWorldRenderer> renderer;
-    unsigned fbo = 0, tex = 0;
+    std::unique_ptr<eng::test::ColorTarget> target;
 
     BenchScene() {
         if (!window) return;
         renderer = std::make_unique<GlWorldRenderer>(&tree);
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+        target = std::make_unique<eng::test::ColorTarget>(W, H);
 
         World3D* w = World3D::main_of(&tree);
         w->environment.fog_enabled = true;
@@ -75,12 +71,11 @@ struct BenchScene {
             m->set_uniform("tint", glm::vec4(float(i % 10) / 10.0f, 0.4f, 0.8f, 1));
             mi->set_material_override(m);
         }
-        renderer->render_world(W, H, fbo); // uploads and compiles before timing
+        renderer->render_world(W, H, target->fbo()); // uploads and compiles before timing
         glFinish();
     }
     ~BenchScene() {
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (tex) glDeleteTextures(1, &tex);
+        target.reset();
         renderer.reset();
     }
 };
@@ -105,7 +100,7 @@ static void BM_World3D_FramePrepare(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        s.renderer->render_world(W, H, s.fbo);
+        s.renderer->render_world(W, H, s.target->fbo());
         state.SetIterationTime(s.renderer->stats().prepare_ms / 1000.0);
         glFinish(); // not timed: keeps frames from piling up
     }
@@ -122,7 +117,7 @@ static void BM_World3D_FullFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        s.renderer->render_world(W, H, s.fbo);
+        s.renderer->render_world(W, H, s.target->fbo());
         glFinish();
     }
     report(state, s.renderer->stats());
