@@ -5,15 +5,13 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/scene3d/scene3d.hpp"
+#include "support/expect_vec.hpp"
 
 using namespace eng;
 
 namespace {
-void expect_vec(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using eng::test::expect_vec;
+
 constexpr float HALF_PI = 1.5707963f;
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "engine/canvas/canvas.hpp"
 #include "engine/core/core.hpp"
+#include "support/expect_vec.hpp"
 #include "world/graphics.hpp"
 #include "world/world3d_view.hpp"
 
@@ -10,19 +11,15 @@ using tol::World3DView;
 
 namespace {
 
-void expect_vec3(glm::vec3 got, glm::vec3 want, float eps = 1e-4f) {
-    EXPECT_NEAR(got.x, want.x, eps);
-    EXPECT_NEAR(got.y, want.y, eps);
-    EXPECT_NEAR(got.z, want.z, eps);
-}
+using eng::test::expect_vec;
 
 TEST(World3DViewCoords, MappingBothWays) {
     glm::vec2 c = World3DView::to_2d({10.0f, 5.0f, -2.0f});
     EXPECT_NEAR(c.x, 240.0f, 1e-4f);
     EXPECT_NEAR(c.y, -30.853805f, 1e-4f);
     // Back again: x and z kept, the height dropped.
-    expect_vec3(World3DView::to_3d(c), {10.0f, 0.0f, -2.0f});
-    expect_vec3(World3DView::to_3d({24.0f, 15.426902632476942f}), {1.0f, 0.0f, 1.0f});
+    expect_vec(World3DView::to_3d(c), {10.0f, 0.0f, -2.0f});
+    expect_vec(World3DView::to_3d({24.0f, 15.426902632476942f}), {1.0f, 0.0f, 1.0f});
     EXPECT_NEAR(World3DView::PPU * World3DView::SIN_ELEV, 15.426902632476942, 1e-12);
     EXPECT_NEAR(World3DView::PPU * World3DView::COS_ELEV, 18.385066634855473, 1e-12);
 }
@@ -46,14 +43,14 @@ TEST(World3DViewCamera, FollowsTheTwoDimensionalCamera) {
     glm::vec2 screen(1280.0f, 720.0f);
     auto fit = World3DView::fit_camera(camera_xform({480.0f, 308.538f}, 1.0f, screen), screen);
     ASSERT_TRUE(fit);
-    expect_vec3(fit->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
+    expect_vec(fit->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
     EXPECT_NEAR(fit->size, 30.0, 1e-6);
-    expect_vec3(fit->position, {20.0f, 51.423f, 81.284f}, 1e-3f);
+    expect_vec(fit->position, {20.0f, 51.423f, 81.284f}, 1e-3f);
 
     auto zoomed = World3DView::fit_camera(camera_xform({480.0f, 308.538f}, 2.0f, screen), screen);
     ASSERT_TRUE(zoomed);
     EXPECT_NEAR(zoomed->size, 15.0, 1e-6);
-    expect_vec3(zoomed->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
+    expect_vec(zoomed->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
 }
 
 TEST(World3DViewCamera, NoPlacementForAFlatOrFlippedCanvas) {
@@ -109,9 +106,9 @@ TEST(World3DViewLife, CameraFollowsTheCurrentTwoDimensionalCameraEachFrame) {
     cam2d->set_position({480.0f, 308.538f});
     cam2d->set_zoom({2.0f, 2.0f});
     tree.frame(1.0 / 60);
-    expect_vec3(v->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
+    expect_vec(v->focus, {20.0f, 0.0f, 20.0f}, 1e-3f);
     EXPECT_NEAR(v->cam->size(), 15.0f, 1e-4f);
-    expect_vec3(v->cam->position(), {20.0f, 51.423f, 81.284f}, 1e-3f);
+    expect_vec(v->cam->position(), {20.0f, 51.423f, 81.284f}, 1e-3f);
     EXPECT_TRUE(v->cam->is_current());
     EXPECT_EQ(v->cam->projection(), eng::Camera3D::Projection::ORTHOGONAL);
     EXPECT_FLOAT_EQ(v->cam->near(), 0.1f);
@@ -119,7 +116,7 @@ TEST(World3DViewLife, CameraFollowsTheCurrentTwoDimensionalCameraEachFrame) {
     // The 2D camera moves within the frame; the 3D camera follows the same frame.
     cam2d->set_position({0.0f, 0.0f});
     tree.frame(1.0 / 60);
-    expect_vec3(v->focus, {0.0f, 0.0f, 0.0f}, 1e-3f);
+    expect_vec(v->focus, {0.0f, 0.0f, 0.0f}, 1e-3f);
 }
 
 TEST(World3DViewGround, FlatPlaneUnderTheRectangleWithThePictureRepeatedOrStretched) {
@@ -132,7 +129,7 @@ TEST(World3DViewGround, FlatPlaneUnderTheRectangleWithThePictureRepeatedOrStretc
     ASSERT_NE(v->ground, nullptr);
     ASSERT_TRUE(v->ground->mesh());
     const glm::vec3 lo = World3DView::to_3d({-1200, -1200}), hi = World3DView::to_3d({1200, 1200});
-    expect_vec3(v->ground->position(), (lo + hi) / 2.0f);
+    expect_vec(v->ground->position(), (lo + hi) / 2.0f);
     const eng::AABB box = v->ground->mesh()->aabb();
     EXPECT_NEAR(box.size.x, hi.x - lo.x, 1e-3f);
     EXPECT_NEAR(box.size.z, hi.z - lo.z, 1e-3f);
