@@ -15,20 +15,12 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "scene/monster.hpp"
+#include "tests/support/quiet_play_scene.hpp"
 
 namespace {
 
-struct Scene {
-    Scene() {
-        eng::CanvasView::set_size({1280, 720});
-        tol::Launch::reset();
-        tol::Launch::set_user_args({"--offline", "--nosound"});
-        game =
-            static_cast<tol::Game*>(driver.tree().set_current_scene(std::make_unique<tol::Game>(), "main"));
-        driver.step(2);
-        for (eng::Node* n : driver.tree().get_nodes_in_group("enemies"))
-            n->queue_free();
-        driver.step(1);
+struct Scene : tol::testing::QuietPlayScene {
+    Scene() : QuietPlayScene({"--offline", "--nosound"}) {
         hero = game->player.get();
         auto m = std::make_unique<tol::Enemy>();
         m->setup("skitter", hero, 1.0);
@@ -37,12 +29,6 @@ struct Scene {
         target->set_global_position(hero->global_position() + glm::vec2(300, 0));
         game->world->set_process_mode(eng::ProcessMode::DISABLED);
     }
-    ~Scene() {
-        tol::Launch::reset();
-        tol::Launch::set_user_args({});
-    }
-    eng::HeadlessDriver driver;
-    tol::Game* game = nullptr;
     tol::Hero* hero = nullptr;
     tol::Enemy* target = nullptr;
 };

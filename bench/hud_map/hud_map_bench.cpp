@@ -15,32 +15,18 @@
 #include "scene/hero.hpp"
 #include "scene/launch.hpp"
 #include "scene/monster.hpp"
+#include "tests/support/quiet_play_scene.hpp"
 
 namespace {
 
-struct Scene {
-    Scene() {
-        eng::CanvasView::set_size({1280, 720});
-        tol::Launch::reset();
-        tol::Launch::set_user_args({"--offline", "--nosound", "--map=asterra"});
-        game =
-            static_cast<tol::Game*>(driver.tree().set_current_scene(std::make_unique<tol::Game>(), "main"));
-        driver.step(2);
-        for (eng::Node* n : driver.tree().get_nodes_in_group("enemies"))
-            n->queue_free();
-        driver.step(1);
+struct Scene : tol::testing::QuietPlayScene {
+    Scene() : QuietPlayScene({"--offline", "--nosound", "--map=asterra"}) {
         game->world->set_process_mode(eng::ProcessMode::DISABLED);
         for (eng::Node* n : driver.tree().get_nodes_in_group("hud_relayout")) {
             if (auto* m = dynamic_cast<tol::Minimap*>(n)) minimap = m;
             if (auto* r = dynamic_cast<tol::Radar*>(n)) radar = r;
         }
     }
-    ~Scene() {
-        tol::Launch::reset();
-        tol::Launch::set_user_args({});
-    }
-    eng::HeadlessDriver driver;
-    tol::Game* game = nullptr;
     tol::Minimap* minimap = nullptr;
     tol::Radar* radar = nullptr;
 };
