@@ -25,6 +25,10 @@ using tol::Vfx3D;
 // Counts heap allocations, so the frames can show the steps make none.
 std::atomic<long> g_allocs{0};
 
+// gcc sees through the replaced pair when it inlines them and takes the
+// malloc/free inside for a new/free mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++g_allocs;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -36,6 +40,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

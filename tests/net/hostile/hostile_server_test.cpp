@@ -236,7 +236,9 @@ TEST_P(HostileServer, EndsInItsNamedError) {
     // A deadline is TIMEOUT or a few keep-alive ticks: a dripping peer must not
     // stretch it. Other rows are bounded by the waits above; under a loaded
     // machine their floods take what they take.
-    if (row.code == 4) EXPECT_LT(took, TIMEOUT + 1.5);
+    if (row.code == 4) {
+        EXPECT_LT(took, TIMEOUT + 1.5);
+    }
     if (row.peer_close) {
         // The server's thread reads the close frame a moment later.
         eng::net::poll_until([&] { return server.close_code() != 0; }, 1);

@@ -300,8 +300,11 @@ TEST_F(ShopWindowServer, AProductAndItsSatchelClaimReachTheHero) {
     EXPECT_EQ(eng::jint(world->bag[0], "n"), 5);
     ASSERT_TRUE(play_until([&] { return eng::jint(w->monet()["wallet"], "paid") == 940; }));
     // Bought once: the daily pack is refused until the next day.
-    for (const Json& p : w->monet()["products"])
-        if (eng::jstr(p, "id") == "daily_forge") EXPECT_FALSE(eng::jbool(p, "can", true));
+    for (const Json& p : w->monet()["products"]) {
+        if (eng::jstr(p, "id") == "daily_forge") {
+            EXPECT_FALSE(eng::jbool(p, "can", true));
+        }
+    }
 }
 
 TEST_F(ShopWindowServer, ARefusedPurchaseShowsOnlyTheServersReason) {

@@ -195,7 +195,7 @@ TEST_F(SharedFigure, BorrowedWeaponIsRecoloured) {
             s += glm::vec3(p.r, p.g, p.b);
         return v.empty() ? s : s / float(v.size());
     };
-    glm::vec3 own, borrowed;
+    glm::vec3 own(0.0f), borrowed(0.0f);
     for (const char* race : {"terran", "zyra"}) {
         PaperDollVP* d = make({0.0f, 10.0f}, race);
         d->weapon_model = "rifle_plasma";

@@ -76,7 +76,9 @@ TEST(QuestsRender, MarkersShowAtTheQuestPoint) {
         renderer.draw_root(d.root(), 0.0);
         eng::Image shot;
         EXPECT_EQ(renderer.capture(shot), "");
-        if (name) EXPECT_EQ(eng::save_png(out_path(name), shot), "");
+        if (name) {
+            EXPECT_EQ(eng::save_png(out_path(name), shot), "");
+        }
         return shot;
     };
     const eng::Image before = shoot(nullptr);
