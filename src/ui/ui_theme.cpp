@@ -351,6 +351,25 @@ std::unique_ptr<eng::BoxContainer> UITheme::hbox(int spacing) {
     return b;
 }
 
+UITheme::Question UITheme::question(eng::Control* owner, Color text_color, const std::string& yes,
+                                    const std::string& no, float button_w, std::function<void(bool)> answer) {
+    auto col = vbox(6);
+    auto text = label("", "", FS_TITLE, text_color);
+    text->set_horizontal_alignment(eng::HAlignment::CENTER);
+    Question q{col->add_child(std::move(text)), nullptr, nullptr};
+    auto row = hbox(6);
+    row->set_alignment(eng::BoxContainer::Alignment::CENTER);
+    auto good = button(yes, "GoodButton", {button_w, TOUCH});
+    good->pressed.connect(owner, [answer] { answer(true); });
+    q.yes = row->add_child(std::move(good));
+    auto danger = button(no, "DangerButton", {button_w, TOUCH});
+    danger->pressed.connect(owner, [answer] { answer(false); });
+    q.no = row->add_child(std::move(danger));
+    col->add_child(std::move(row));
+    owner->add_child(std::move(col));
+    return q;
+}
+
 Color UITheme::tier_color(int tier) {
     return Color::from_hex(PaperDoll::TIER_GLOW[std::clamp(tier, 1, 5) - 1]);
 }

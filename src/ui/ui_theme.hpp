@@ -2,6 +2,7 @@
 // sizes), the shared theme with its flat styles and painted skins, the small
 // widget builders and the display names of items.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,15 @@ class UITheme {
     static std::unique_ptr<eng::PanelContainer> inset(std::unique_ptr<eng::Control> child = nullptr);
     static std::unique_ptr<eng::BoxContainer> vbox(int spacing = 4);
     static std::unique_ptr<eng::BoxContainer> hbox(int spacing = 4);
+    // A centred question over a good and a danger button of one width, added
+    // to `owner`; `answer` hears which was pressed while the owner lives.
+    struct Question {
+        eng::Label* text;
+        eng::Button* yes;
+        eng::Button* no;
+    };
+    static Question question(eng::Control* owner, eng::Color text_color, const std::string& yes,
+                             const std::string& no, float button_w, std::function<void(bool)> answer);
 
     static eng::Color tier_color(int tier);
     static std::string item_name(const ItemRecord& it);
